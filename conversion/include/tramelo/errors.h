@@ -1,0 +1,65 @@
+// The fault family raised by the conversion core.
+//
+// Faults carry an English message text that the user sees verbatim; kind()
+// names the class so that a front end without RTTI-based dispatch (the
+// command-line tool, the batch protocol) can report which fault it was.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tramelo {
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    [[nodiscard]] virtual const char* kind() const noexcept { return "Exception"; }
+};
+
+// A text that is not a number.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+    [[nodiscard]] const char* kind() const noexcept override { return "EConvertError"; }
+};
+
+class EExternal : public Exception {
+public:
+    using Exception::Exception;
+    [[nodiscard]] const char* kind() const noexcept override { return "EExternal"; }
+};
+
+class EMathError : public EExternal {
+public:
+    using EExternal::EExternal;
+    [[nodiscard]] const char* kind() const noexcept override { return "EMathError"; }
+};
+
+class EOverflow : public EMathError {
+public:
+    EOverflow() : EMathError("Floating point overflow") {}
+    [[nodiscard]] const char* kind() const noexcept override { return "EOverflow"; }
+};
+
+// The remaining arithmetic faults exist for completeness: the converter only
+// divides by its own non-zero constants and never sees an infinity or a NaN,
+// so no input reaches them.
+class EZeroDivide : public EMathError {
+public:
+    EZeroDivide() : EMathError("Floating point division by zero") {}
+    [[nodiscard]] const char* kind() const noexcept override { return "EZeroDivide"; }
+};
+
+class EInvalidOp : public EMathError {
+public:
+    EInvalidOp() : EMathError("Invalid floating point operation") {}
+    [[nodiscard]] const char* kind() const noexcept override { return "EInvalidOp"; }
+};
+
+class EUnderflow : public EMathError {
+public:
+    EUnderflow() : EMathError("Floating point underflow") {}
+    [[nodiscard]] const char* kind() const noexcept override { return "EUnderflow"; }
+};
+
+} // namespace tramelo

@@ -1,0 +1,75 @@
+// Reading and writing numbers as text.
+//
+// Reader contract (readNumber / scanNumber):
+//   [spaces] [+|-] digits [SEP digits] [(e|E) [+|-] digits] [spaces]
+//   - only the space (code 32) is a blank; only 0-9 are digits;
+//   - the integer and fraction digits may each be missing, but together with
+//     the separator at least one character must be there ("." reads as 0);
+//   - the exponent's digits may be missing (exponent 0); taking them stops
+//     after the digit that brings the exponent's magnitude to 500 or more;
+//   - nothing else may follow.
+//   The value sign * D * 10^(X - F) is correctly rounded to the extended format
+//   (round to nearest, ties to even, gradual underflow); it is not a number when
+//   the digit string D or the value lies beyond the extended range.
+//   The reader never looks at the process locale: the separator is a parameter.
+//
+// Writer contract (formatPattern):
+//   the magnitude is rounded to 18 significant digits, then half away from zero
+//   to the pattern's last place; "-" stands ahead of the pattern's leading blank
+//   when the written digits are not all zero.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tramelo {
+
+// The decimal separator: exactly one character (one UTF-8 code point).
+class DecimalSeparator {
+public:
+    constexpr DecimalSeparator() noexcept = default;
+
+    // The separator given as UTF-8 text; "." when the text is empty, longer
+    // than one character or not valid UTF-8.
+    [[nodiscard]] static DecimalSeparator fromText(std::string_view text) noexcept;
+
+    [[nodiscard]] constexpr std::string_view text() const noexcept {
+        return {bytes_, size_};
+    }
+
+    friend constexpr bool operator==(const DecimalSeparator& a,
+                                     const DecimalSeparator& b) noexcept {
+        return a.text() == b.text();
+    }
+
+private:
+    char bytes_[4] = {'.', 0, 0, 0};
+    std::uint8_t size_ = 1;
+};
+
+enum class ReadStatus { Ok, NotANumber };
+
+struct ReadResult {
+    ReadStatus status;
+    long double value; // meaningful when status is Ok
+};
+
+// Reads text as a number; never throws, never allocates more than a bounded
+// buffer, linear in the length of text.
+[[nodiscard]] ReadResult scanNumber(std::string_view text, DecimalSeparator separator) noexcept;
+
+// As scanNumber, but raises EConvertError "'<text>' is not a valid floating
+// point value" for a text that is not a number.
+[[nodiscard]] long double readNumber(std::string_view text, DecimalSeparator separator);
+
+enum class Pattern {
+    Fixed,      // " 0.00000000000"
+    Scientific, // " 0.0000000000 E+00"
+};
+
+// Writes a finite value with one of the two result patterns.
+[[nodiscard]] std::string formatPattern(Pattern pattern, long double value,
+                                        DecimalSeparator separator);
+
+} // namespace tramelo

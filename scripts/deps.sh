@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what building and testing Tramelo needs on Debian 12, and generates
+# the Czech locale that the tests use. Does nothing when all is already there.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ pkgconf
+    # libraries
+    qt6-base-dev libgl-dev nlohmann-json3-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
+    locales
+    # end-to-end tests under a real X server
+    xvfb xauth xdotool xclip x11-utils
+    # fonts nearest to the window's designed faces
+    fonts-dejavu-core fonts-liberation
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+fi
+
+# The tests read and write numbers under a Czech locale (decimal comma).
+if ! locale -a 2>/dev/null | grep -qi '^cs_CZ\.utf-\?8$'; then
+    echo "Generating the cs_CZ.UTF-8 locale"
+    "${sudo_cmd[@]}" sed -i 's/^# *\(cs_CZ.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^cs_CZ.UTF-8 UTF-8' /etc/locale.gen ||
+        echo 'cs_CZ.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+    "${sudo_cmd[@]}" locale-gen >/dev/null
+fi

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Starts the built program from a build tree. Until the desktop program is
+# built this shows the command-line tool's help.
+set -euo pipefail
+build_dir=${1:-build/release}
+if [ -x "$build_dir/app/tramelo" ]; then
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "Tramelo is a desktop program and no display is available (DISPLAY is not set); to run it without one: xvfb-run $build_dir/app/tramelo" >&2
+        exit 1
+    fi
+    exec "$build_dir/app/tramelo"
+fi
+exec "$build_dir/cli/tramelo-convert" --help
