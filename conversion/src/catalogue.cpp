@@ -3,7 +3,9 @@
 namespace tramelo {
 namespace {
 
-constexpr Unit base(std::string_view name) { return {name, Rule::Identity, 1.0L, 0.0L}; }
+constexpr Unit base(std::string_view name) {
+    return {name, Rule::Identity, 1.0L, 0.0L};
+}
 constexpr Unit scale(std::string_view name, long double factor) {
     return {name, Rule::Scale, factor, 0.0L};
 }
@@ -15,13 +17,13 @@ constexpr Unit affine(std::string_view name, long double factor, long double off
 // literals so that each is the extended value nearest to the decimal.
 constexpr std::array kLength{
     base("m"),
-    scale("yd", 0.9144L),      // international yard (1959), exact
-    scale("ft", 0.3048L),      // international foot, exact
-    scale("in", 0.0254L),      // international inch, exact
-    scale("mile", 1609.344L),  // statute mile, 5280 ft, exact
-    scale("n mile", 1852.0L),  // international nautical mile, exact
-    scale("A", 1e-10L),        // ångström, exact
-    scale("versta", 1066.8L),  // Russian verst, 500 sazhen of 2.1336 m, exact
+    scale("yd", 0.9144L),     // international yard (1959), exact
+    scale("ft", 0.3048L),     // international foot, exact
+    scale("in", 0.0254L),     // international inch, exact
+    scale("mile", 1609.344L), // statute mile, 5280 ft, exact
+    scale("n mile", 1852.0L), // international nautical mile, exact
+    scale("A", 1e-10L),       // ångström, exact
+    scale("versta", 1066.8L), // Russian verst, 500 sazhen of 2.1336 m, exact
 };
 
 constexpr std::array kArea{
@@ -29,31 +31,29 @@ constexpr std::array kArea{
     scale("ar", 100.0L),
     scale("ha", 10000.0L),
     scale("barn", 1e-28L),
-    scale("yd^2", 0.83612736L),    // 0.9144^2, exact
-    scale("acre", 4046.8564224L),  // 4840 yd^2, exact
+    scale("yd^2", 0.83612736L),   // 0.9144^2, exact
+    scale("acre", 4046.8564224L), // 4840 yd^2, exact
 };
 
 constexpr std::array kVolume{
     base("l"),
-    base("dm^3"),                           // the litre itself
+    base("dm^3"), // the litre itself
     scale("m^3", 1000.0L),
-    scale("gal(UK)", 4.54609L),             // imperial gallon, exact
-    scale("gal(US)", 3.785411784L),         // 231 in^3, exact
-    scale("pt(UK)", 0.56826125L),           // 1/8 imperial gallon, exact
-    scale("liq.pt(US)", 0.473176473L),      // 1/8 US gallon, exact
-    scale("barrel(US)", 158.987294928L),    // 42 US gallons (oil barrel), exact
+    scale("gal(UK)", 4.54609L),          // imperial gallon, exact
+    scale("gal(US)", 3.785411784L),      // 231 in^3, exact
+    scale("pt(UK)", 0.56826125L),        // 1/8 imperial gallon, exact
+    scale("liq.pt(US)", 0.473176473L),   // 1/8 US gallon, exact
+    scale("barrel(US)", 158.987294928L), // 42 US gallons (oil barrel), exact
 };
 
 constexpr std::array kMass{
-    base("kg"),
-    scale("lb", 0.45359237L),          // international avoirdupois pound, exact
-    scale("grain", 6.479891e-5L),      // 1/7000 lb, exact
-    scale("oz", 0.028349523125L),      // 1/16 lb, exact
+    base("kg"), scale("lb", 0.45359237L), // international avoirdupois pound, exact
+    scale("grain", 6.479891e-5L),         // 1/7000 lb, exact
+    scale("oz", 0.028349523125L),         // 1/16 lb, exact
 };
 
 constexpr std::array kTemperature{
-    base("°C"),
-    affine("°F", 1.8L, 32.0L),
+    base("°C"), affine("°F", 1.8L, 32.0L),
     affine("K", 1.0L, 273.15L), // 0 °C = 273.15 K, exact by definition
 };
 
@@ -74,7 +74,9 @@ constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
 
 } // namespace
 
-std::span<const CategoryInfo, kCategoryCount> categories() noexcept { return kCategories; }
+std::span<const CategoryInfo, kCategoryCount> categories() noexcept {
+    return kCategories;
+}
 
 const CategoryInfo& categoryInfo(Category category) noexcept {
     return kCategories[static_cast<std::size_t>(category)];

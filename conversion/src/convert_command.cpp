@@ -48,8 +48,8 @@ ConvertOutcome ConvertCommand::run(const ConvertRequest& request) {
         return {ConvertOutcome::Kind::Message, std::string(kMessageNoUnits)};
     }
 
-    const Pattern pattern = std::fabs(resultValue_) > kScientificThreshold ? Pattern::Scientific
-                                                                          : Pattern::Fixed;
+    const Pattern pattern =
+        std::fabs(resultValue_) > kScientificThreshold ? Pattern::Scientific : Pattern::Fixed;
     return {ConvertOutcome::Kind::Result, formatPattern(pattern, resultValue_, request.separator)};
 }
 

@@ -37,27 +37,21 @@ bool isSingleCodePoint(std::string_view text) noexcept {
     if (text.empty() || utf8Length(static_cast<unsigned char>(text.front())) != text.size()) {
         return false;
     }
-    return std::all_of(text.begin() + 1, text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U;
-    });
+    return std::all_of(text.begin() + 1, text.end(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U; });
 }
 
 // ------------------------------------------------------------------ reading
 
-constexpr bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool isDigit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
 
 // Largest decimal exponent of a finite extended number (max is 1.19e4932).
 constexpr long long kMaxDecimalExponent = 4932;
 // Below 10^-4951 even the smallest subnormal (3.6e-4951) is more than twice
 // the value, so everything smaller rounds to zero.
 constexpr long long kZeroDecimalExponent = -4960;
-// Every extended number and every midpoint between two neighbours has fewer
-// than 12,000 significant decimal digits. Digits beyond this many can only
-// matter as a "something non-zero follows" marker, so the reader keeps this
-// many and stands in a single 1 for the rest: the result is still correctly
-// rounded, and the work stays linear in the length of the text.
-constexpr std::size_t kMaxSignificantDigits = 20000;
-
 locale_t cLocale() noexcept {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return locale;
@@ -79,22 +73,18 @@ private:
     std::string_view fraction_;
 };
 
-// Correctly rounded value of 0.digits[first, last] * 10^(decimalExponent + 1)
+// Correctly rounded value of digits[first].digits[first+1…last] × 10^decimalExponent
 // where digits[first] is non-zero: builds a canonical "d.ddd…e±X" text and
 // hands it to the C library's correctly rounded conversion, in the "C" locale.
+// The caller has bounded the digit count (D has at most 4933 digits).
 long double roundToExtended(const DigitRuns& digits, std::size_t first, std::size_t last,
                             long long decimalExponent) {
-    const std::size_t count = last - first + 1;
-    const std::size_t kept = std::min(count, kMaxSignificantDigits);
     std::string canonical;
-    canonical.reserve(kept + 32);
+    canonical.reserve(last - first + 32);
     canonical.push_back(digits[first]);
     canonical.push_back('.');
-    for (std::size_t i = first + 1; i < first + kept; ++i) {
+    for (std::size_t i = first + 1; i <= last; ++i) {
         canonical.push_back(digits[i]);
-    }
-    if (kept < count) {
-        canonical.push_back('1'); // digits[last] is non-zero and was cut off
     }
     canonical.push_back('e');
     std::array<char, 24> exponent{};
@@ -207,7 +197,9 @@ void appendFixed(std::string& out, const RoundedDigits& r, std::string_view sepa
 }
 
 void appendScientific(std::string& out, const RoundedDigits& r, std::string_view separator) {
-    const auto digitAt = [&r](std::size_t i) { return i < r.digits.size() ? r.digits[i] : '0'; };
+    const auto digitAt = [&r](std::size_t i) {
+        return i < r.digits.size() ? r.digits[i] : '0';
+    };
     out.push_back(digitAt(0));
     out.append(separator);
     for (std::size_t i = 1; i < kScientificDigits; ++i) {
@@ -309,7 +301,7 @@ ReadResult scanNumber(std::string_view text, DecimalSeparator separator) noexcep
 
     // D alone, as an integer, must lie within the extended range: it has
     // size - first digits, so 4933 or fewer, and at exactly 4933 its value
-    // decides.
+    // decides. This also bounds the work below, whatever the text's length.
     const std::size_t integerDigitsOfD = digits.size() - first;
     if (integerDigitsOfD > static_cast<std::size_t>(kMaxDecimalExponent) + 1) {
         return notANumber;

@@ -34,9 +34,7 @@ public:
     // than one character or not valid UTF-8.
     [[nodiscard]] static DecimalSeparator fromText(std::string_view text) noexcept;
 
-    [[nodiscard]] constexpr std::string_view text() const noexcept {
-        return {bytes_, size_};
-    }
+    [[nodiscard]] constexpr std::string_view text() const noexcept { return {bytes_, size_}; }
 
     friend constexpr bool operator==(const DecimalSeparator& a,
                                      const DecimalSeparator& b) noexcept {

@@ -1,0 +1,136 @@
+#include "tramelo/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tramelo {
+namespace {
+
+std::vector<std::string> unitNames(Category category) {
+    std::vector<std::string> names;
+    for (const Unit& unit : categoryInfo(category).units) {
+        names.emplace_back(unit.name);
+    }
+    return names;
+}
+
+TEST(Catalogue, CategoriesInMenuOrder) {
+    const std::vector<std::string> captions{"Délka",    "Obsah",   "Objem",
+                                            "Hmotnost", "Teplota", "Rychlost"};
+    const std::vector<std::string> items{"Dlka1",     "Obsah1",   "Objem1",
+                                         "Hmotnost1", "Teplota1", "Rychlost1"};
+    ASSERT_EQ(categories().size(), captions.size());
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        EXPECT_EQ(categories()[i].caption, captions[i]);
+        EXPECT_EQ(categories()[i].menuItem, items[i]);
+        EXPECT_EQ(static_cast<std::size_t>(categories()[i].id), i);
+        EXPECT_EQ(&categoryInfo(categories()[i].id), &categories()[i]);
+    }
+}
+
+TEST(Catalogue, UnitsInListOrder) {
+    EXPECT_EQ(unitNames(Category::Length),
+              (std::vector<std::string>{"m", "yd", "ft", "in", "mile", "n mile", "A", "versta"}));
+    EXPECT_EQ(unitNames(Category::Area),
+              (std::vector<std::string>{"m^2", "ar", "ha", "barn", "yd^2", "acre"}));
+    EXPECT_EQ(unitNames(Category::Volume),
+              (std::vector<std::string>{"l", "dm^3", "m^3", "gal(UK)", "gal(US)", "pt(UK)",
+                                        "liq.pt(US)", "barrel(US)"}));
+    EXPECT_EQ(unitNames(Category::Mass), (std::vector<std::string>{"kg", "lb", "grain", "oz"}));
+    EXPECT_EQ(unitNames(Category::Temperature), (std::vector<std::string>{"°C", "°F", "K"}));
+    EXPECT_EQ(unitNames(Category::Speed), (std::vector<std::string>{"km/h", "m/s", "mph"}));
+}
+
+TEST(Catalogue, ThirtyTwoDistinctNamesAndBaseUnitsFirst) {
+    std::set<std::string> all;
+    std::size_t count = 0;
+    for (const CategoryInfo& info : categories()) {
+        EXPECT_EQ(info.units.front().rule, Rule::Identity) << info.key;
+        for (const Unit& unit : info.units) {
+            all.emplace(unit.name);
+            ++count;
+        }
+    }
+    EXPECT_EQ(count, 32U);
+    EXPECT_EQ(all.size(), 32U);
+    EXPECT_EQ(all.count("[vyberte]"), 0U);
+}
+
+TEST(Catalogue, LookUpIsExactAndPerCategory) {
+    struct Case {
+        Category category;
+        const char* text;
+        bool found;
+    };
+    const Case cases[] = {
+        {Category::Length, "m", true},       {Category::Length, "n mile", true},
+        {Category::Length, "M", false},      {Category::Length, " m", false},
+        {Category::Length, "m ", false},     {Category::Length, "n  mile", false},
+        {Category::Length, "m^2", false},    {Category::Length, "[vyberte]", false},
+        {Category::Length, "", false},       {Category::Temperature, "°C", true},
+        {Category::Temperature, "C", false}, {Category::Temperature, "k", false},
+        {Category::Volume, "dm^3", true},    {Category::Mass, "Kg", false},
+    };
+    for (const Case& c : cases) {
+        const Unit* unit = findUnit(c.category, c.text);
+        EXPECT_EQ(unit != nullptr, c.found) << '"' << c.text << '"';
+        if (unit != nullptr) {
+            EXPECT_EQ(unit->name, c.text);
+        }
+    }
+}
+
+TEST(Catalogue, FindsCategoryByKeyOrCaption) {
+    EXPECT_EQ(findCategory("length"), Category::Length);
+    EXPECT_EQ(findCategory("Teplota"), Category::Temperature);
+    EXPECT_EQ(findCategory("speed"), Category::Speed);
+    EXPECT_EQ(findCategory("Length"), std::nullopt);
+    EXPECT_EQ(findCategory("teplota"), std::nullopt);
+    EXPECT_EQ(findCategory(""), std::nullopt);
+}
+
+TEST(Catalogue, IdentityRulesKeepEveryBit) {
+    const long double values[] = {0.0L, -0.0L, 1.0L / 3.0L, 1e-4940L, -1.1e4932L};
+    for (Category category : {Category::Length, Category::Volume}) {
+        const Unit& baseUnit = categoryInfo(category).units.front();
+        for (long double v : values) {
+            EXPECT_EQ(toBase(baseUnit, v), v);
+            EXPECT_EQ(fromBase(baseUnit, v), v);
+            EXPECT_EQ(std::signbit(toBase(baseUnit, v)), std::signbit(v));
+        }
+    }
+    const Unit* litreAgain = findUnit(Category::Volume, "dm^3");
+    ASSERT_NE(litreAgain, nullptr);
+    EXPECT_EQ(toBase(*litreAgain, 1.0L / 3.0L), 1.0L / 3.0L);
+}
+
+TEST(Catalogue, FromBaseIsATrueDivision) {
+    // Dividing by 0.3048 and multiplying by its reciprocal differ in the last
+    // bit for some inputs; the rule must be the division.
+    const Unit* foot = findUnit(Category::Length, "ft");
+    ASSERT_NE(foot, nullptr);
+    for (int i = 1; i < 2000; ++i) {
+        const long double b = static_cast<long double>(i) / 7.0L;
+        EXPECT_EQ(fromBase(*foot, b), b / 0.3048L);
+    }
+}
+
+TEST(Catalogue, TemperatureRulesApplyTheOffsetInTheRightOrder) {
+    const Unit* fahrenheit = findUnit(Category::Temperature, "°F");
+    const Unit* kelvin = findUnit(Category::Temperature, "K");
+    ASSERT_NE(fahrenheit, nullptr);
+    ASSERT_NE(kelvin, nullptr);
+    EXPECT_EQ(toBase(*fahrenheit, 212.0L), 100.0L);
+    EXPECT_EQ(toBase(*fahrenheit, 50.0L), (50.0L - 32.0L) / 1.8L);
+    EXPECT_EQ(fromBase(*fahrenheit, 37.0L), 37.0L * 1.8L + 32.0L);
+    EXPECT_EQ(toBase(*kelvin, 0.0L), -273.15L);
+    EXPECT_EQ(fromBase(*kelvin, 0.0L), 273.15L);
+    EXPECT_EQ(fromBase(*kelvin, -273.15L), 0.0L);
+}
+
+} // namespace
+} // namespace tramelo

@@ -1,0 +1,248 @@
+#include "czech_locale.h"
+#include "tramelo/convert_command.h"
+#include "tramelo/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace tramelo {
+namespace {
+
+using Kind = ConvertOutcome::Kind;
+
+// One command object per test, as one window holds one for the whole session.
+class ConvertCommandTest : public ::testing::Test {
+protected:
+    ConvertOutcome run(Category category, std::string_view input, std::string_view source,
+                       std::string_view target, DecimalSeparator separator = DecimalSeparator()) {
+        return command.run({category, input, source, target, separator});
+    }
+
+    // Runs a command that must write a result and returns resultValue.
+    double convert(Category category, std::string_view input, std::string_view source,
+                   std::string_view target) {
+        const ConvertOutcome outcome = run(category, input, source, target);
+        EXPECT_EQ(outcome.kind, Kind::Result) << outcome.text;
+        return command.resultValue();
+    }
+
+    ConvertCommand command;
+};
+
+TEST_F(ConvertCommandTest, WorkingValuesStartAtZero) {
+    EXPECT_EQ(command.baseValue(), 0.0);
+    EXPECT_EQ(command.resultValue(), 0.0);
+}
+
+struct Conversion {
+    Category category;
+    const char* input;
+    const char* source;
+    const char* target;
+    double expected;
+};
+
+TEST_F(ConvertCommandTest, ConvertsThroughTheBaseUnit) {
+    const Conversion cases[] = {
+        {Category::Length, "1", "mile", "n mile", 0.8689762419006479},
+        {Category::Length, "1", "m", "yd", 1.0936132983377078},
+        {Category::Length, "1", "m", "A", 1e10},
+        // exactly 12: in double arithmetic it would be 12.000000000000002
+        {Category::Length, "1", "ft", "in", 12.0},
+        {Category::Length, "1", "versta", "m", 1066.8},
+        {Category::Area, "1", "acre", "yd^2", 4840.0},
+        {Category::Area, "1", "ha", "ar", 100.0},
+        {Category::Area, "1", "barn", "m^2", 1e-28},
+        {Category::Volume, "1", "m^3", "l", 1000.0},
+        {Category::Volume, "1", "l", "dm^3", 1.0},
+        {Category::Volume, "1", "barrel(US)", "gal(US)", 42.0},
+        {Category::Volume, "1", "gal(US)", "liq.pt(US)", 8.0},
+        {Category::Volume, "1", "gal(UK)", "pt(UK)", 8.0},
+        {Category::Mass, "1", "lb", "oz", 16.0},
+        {Category::Mass, "1", "lb", "grain", 7000.0},
+        {Category::Temperature, "-40", "°F", "°C", -40.0},
+        {Category::Temperature, "100", "°C", "°F", 212.0},
+        {Category::Temperature, "0", "°F", "°C", -17.77777777777778},
+        {Category::Temperature, "0", "K", "°C", -273.15},
+        {Category::Temperature, "0", "°C", "K", 273.15},
+        {Category::Temperature, "-10", "K", "°C", -283.15},
+        {Category::Speed, "1", "m/s", "km/h", 3.6},
+        {Category::Speed, "1", "mph", "km/h", 1.609344},
+    };
+    for (const Conversion& c : cases) {
+        EXPECT_EQ(convert(c.category, c.input, c.source, c.target), c.expected)
+            << c.input << ' ' << c.source << " -> " << c.target;
+    }
+}
+
+TEST_F(ConvertCommandTest, ZeroStaysZeroInEveryScaledCategory) {
+    for (Category category :
+         {Category::Length, Category::Area, Category::Volume, Category::Mass, Category::Speed}) {
+        for (const Unit& from : categoryInfo(category).units) {
+            for (const Unit& to : categoryInfo(category).units) {
+                EXPECT_EQ(convert(category, "0", from.name, to.name), 0.0)
+                    << from.name << " -> " << to.name;
+            }
+        }
+    }
+}
+
+TEST_F(ConvertCommandTest, BaseValueIsRoundedToDoubleBetweenTheTwoRules) {
+    // x ft -> ft goes x * 0.3048 (rounded to double) / 0.3048: not always x.
+    int differing = 0;
+    for (int i = 1; i <= 200; ++i) {
+        const std::string text = std::to_string(i / 10) + "." + std::to_string(i % 10);
+        const long double x = readNumber(text, DecimalSeparator());
+        const double got = convert(Category::Length, text, "ft", "ft");
+        const auto base = static_cast<double>(x * 0.3048L);
+        EXPECT_EQ(command.baseValue(), base);
+        EXPECT_EQ(got, static_cast<double>(static_cast<long double>(base) / 0.3048L));
+        differing += got != static_cast<double>(x) ? 1 : 0;
+    }
+    EXPECT_GT(differing, 0);
+}
+
+TEST_F(ConvertCommandTest, ResultTextUsesTheMagnitudeToChooseThePattern) {
+    EXPECT_EQ(run(Category::Volume, "1", "m^3", "l").text, " 1000.00000000000");
+    EXPECT_EQ(run(Category::Length, "1", "mile", "m").text, " 1.6093440000 E+03");
+    EXPECT_EQ(run(Category::Length, "-1", "mile", "m").text, "- 1.6093440000 E+03");
+    EXPECT_EQ(run(Category::Length, "1000", "m", "m").text, " 1000.00000000000");
+    EXPECT_EQ(run(Category::Length, "1000.0000000000001", "m", "m").text, " 1.0000000000 E+03");
+    EXPECT_EQ(run(Category::Length, "1", "mile", "n mile").text, " 0.86897624190");
+    EXPECT_EQ(run(Category::Temperature, "0", "K", "°C").text, "- 273.15000000000");
+    EXPECT_EQ(run(Category::Length, "-0", "m", "yd").text, " 0.00000000000");
+}
+
+TEST_F(ConvertCommandTest, EmptyInputWinsOverEverything) {
+    const ConvertOutcome outcome = run(Category::Length, "", "[vyberte]", "[vyberte]");
+    EXPECT_EQ(outcome.kind, Kind::Message);
+    EXPECT_EQ(outcome.text, "Nezadali jste žádnou hodnotu.");
+    EXPECT_EQ(run(Category::Length, "", "m", "yd").text, "Nezadali jste žádnou hodnotu.");
+    EXPECT_EQ(command.baseValue(), 0.0);
+    // A text of blanks is not empty: it is read, and is not a number.
+    EXPECT_THROW(run(Category::Length, "   ", "m", "yd"), EConvertError);
+}
+
+TEST_F(ConvertCommandTest, InputIsReadOnlyWhenTheSourceNamesAUnit) {
+    struct Case {
+        const char* source;
+        const char* target;
+        bool raises;
+    };
+    const Case cases[] = {
+        {"[vyberte]", "[vyberte]", false},
+        {"[vyberte]", "m", false},
+        {"m", "[vyberte]", true},
+        {"xyz", "m", false},
+        {"m^2", "m", false}, // a unit of another category names nothing here
+    };
+    for (const Case& c : cases) {
+        if (c.raises) {
+            EXPECT_THROW(run(Category::Length, "abc", c.source, c.target), EConvertError)
+                << c.source << " -> " << c.target;
+        } else {
+            const ConvertOutcome outcome = run(Category::Length, "abc", c.source, c.target);
+            EXPECT_EQ(outcome.kind, Kind::Message) << c.source << " -> " << c.target;
+            EXPECT_EQ(outcome.text, "Nevybrali jste jednotky");
+        }
+    }
+}
+
+TEST_F(ConvertCommandTest, WorkingValuesPersistThroughMessages) {
+    // Source chosen, target missing: the base value is stored, then the message.
+    ConvertOutcome outcome = run(Category::Length, "5", "m", "[vyberte]");
+    EXPECT_EQ(outcome.text, "Nevybrali jste jednotky");
+    EXPECT_EQ(command.baseValue(), 5.0);
+    EXPECT_EQ(command.resultValue(), 0.0);
+
+    // Target chosen, source missing: the stored base value goes out into the
+    // target unit, and the message still comes.
+    outcome = run(Category::Length, "7", "[vyberte]", "yd");
+    EXPECT_EQ(outcome.text, "Nevybrali jste jednotky");
+    EXPECT_EQ(command.baseValue(), 5.0);
+    EXPECT_EQ(command.resultValue(), static_cast<double>(5.0L / 0.9144L));
+
+    // A typed text that names no unit is treated as no unit at all: never a
+    // stale result, which could belong to another category.
+    (void)convert(Category::Mass, "2", "kg", "lb");
+    const double massResult = command.resultValue();
+    outcome = run(Category::Temperature, "1", "Celsius", "kelvin");
+    EXPECT_EQ(outcome.kind, Kind::Message);
+    EXPECT_EQ(outcome.text, "Nevybrali jste jednotky");
+    EXPECT_EQ(command.resultValue(), massResult);
+    outcome = run(Category::Temperature, "1", "°C", "kelvin");
+    EXPECT_EQ(outcome.kind, Kind::Message);
+    EXPECT_EQ(command.baseValue(), 1.0);
+}
+
+TEST_F(ConvertCommandTest, AnUnreadableNumberChangesNothing) {
+    (void)convert(Category::Length, "2", "m", "yd");
+    const double base = command.baseValue();
+    const double result = command.resultValue();
+    try {
+        (void)run(Category::Length, "1,5", "m", "yd");
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError& error) {
+        EXPECT_STREQ(error.what(), "'1,5' is not a valid floating point value");
+    }
+    EXPECT_EQ(command.baseValue(), base);
+    EXPECT_EQ(command.resultValue(), result);
+}
+
+TEST_F(ConvertCommandTest, OverflowLeavesTheWorkingValueThatWasToBeStored) {
+    (void)convert(Category::Length, "3", "m", "yd");
+    const double result = command.resultValue();
+
+    // The base value is stored, the from-base result is beyond the double range.
+    EXPECT_THROW(run(Category::Length, "1e300", "m", "A"), EOverflow);
+    EXPECT_EQ(command.baseValue(), 1e300);
+    EXPECT_EQ(command.resultValue(), result);
+
+    // Read fine as an extended number, too large to store even unchanged.
+    for (const char* input : {"1e400", "1e0500", "-1e4000", "1e4932"}) {
+        EXPECT_THROW(run(Category::Length, input, "m", "m"), EOverflow) << input;
+        EXPECT_EQ(command.baseValue(), 1e300);
+    }
+    // The multiplication itself leaves the extended range.
+    EXPECT_THROW(run(Category::Length, "1.1e4932", "mile", "m"), EOverflow);
+    EXPECT_EQ(command.baseValue(), 1e300);
+
+    try {
+        (void)run(Category::Length, "1e400", "m", "m");
+    } catch (const EMathError& error) {
+        EXPECT_STREQ(error.what(), "Floating point overflow");
+        EXPECT_STREQ(error.kind(), "EOverflow");
+    }
+}
+
+TEST_F(ConvertCommandTest, TheLargestDoubleStillStores) {
+    EXPECT_EQ(run(Category::Length, "1.7976931348623157e308", "m", "m").text,
+              " 1.7976931349 E+308");
+    // Rounds down to the largest double rather than up to infinity.
+    EXPECT_EQ(run(Category::Length, "1.79769313486231580e308", "m", "m").kind, Kind::Result);
+    EXPECT_EQ(command.resultValue(), std::numeric_limits<double>::max());
+    EXPECT_THROW(run(Category::Length, "1.797693134862315808e308", "m", "m"), EOverflow);
+}
+
+TEST_F(ConvertCommandTest, UnderflowIsQuiet) {
+    EXPECT_EQ(run(Category::Length, "1e-400", "m", "m").text, " 0.00000000000");
+    EXPECT_EQ(command.baseValue(), 0.0);
+    EXPECT_EQ(run(Category::Length, "1e-320", "m", "m").kind, Kind::Result);
+    EXPECT_EQ(command.baseValue(), 1e-320); // a subnormal double
+}
+
+using ConvertUnderCzechLocale = CzechLocale;
+
+TEST_F(ConvertUnderCzechLocale, SeparatorComesFromTheRequestOnly) {
+    ConvertCommand command;
+    const DecimalSeparator comma = DecimalSeparator::fromText(",");
+    EXPECT_EQ(command.run({Category::Length, "1,5", "m", "m", comma}).text, " 1,50000000000");
+    EXPECT_EQ(command.run({Category::Length, "1.5", "m", "m", DecimalSeparator()}).text,
+              " 1.50000000000");
+    EXPECT_THROW((void)command.run({Category::Length, "1.5", "m", "m", comma}), EConvertError);
+}
+
+} // namespace
+} // namespace tramelo

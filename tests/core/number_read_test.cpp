@@ -1,0 +1,167 @@
+#include "czech_locale.h"
+#include "tramelo/errors.h"
+#include "tramelo/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace tramelo {
+namespace {
+
+const DecimalSeparator kDot;
+const DecimalSeparator kComma = DecimalSeparator::fromText(",");
+
+struct ReadCase {
+    std::string text;
+    DecimalSeparator separator;
+    std::optional<long double> expected; // nullopt: not a number
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << '"' << c.text << "\" sep \"" << c.separator.text() << '"';
+}
+
+class ReadTable : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadTable, ReadsExactlyOrRejects) {
+    const ReadCase& c = GetParam();
+    const ReadResult result = scanNumber(c.text, c.separator);
+    if (!c.expected) {
+        EXPECT_EQ(result.status, ReadStatus::NotANumber);
+        return;
+    }
+    ASSERT_EQ(result.status, ReadStatus::Ok);
+    EXPECT_EQ(result.value, *c.expected);
+    EXPECT_EQ(std::signbit(result.value), std::signbit(*c.expected));
+}
+
+const std::optional<long double> kNaN = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, ReadTable,
+    ::testing::Values(
+        ReadCase{"12", kDot, 12.0L}, ReadCase{"  12  ", kDot, 12.0L}, ReadCase{"+12", kDot, 12.0L},
+        ReadCase{"0012.000", kDot, 12.0L}, ReadCase{"-1.5", kDot, -1.5L},
+        ReadCase{"+.5", kDot, 0.5L}, ReadCase{"5.", kDot, 5.0L}, ReadCase{".", kDot, 0.0L},
+        ReadCase{"-.", kDot, -0.0L}, ReadCase{"-0", kDot, -0.0L}, ReadCase{"-0.000", kDot, -0.0L},
+        ReadCase{"1e3", kDot, 1000.0L}, ReadCase{"1E+3", kDot, 1000.0L},
+        ReadCase{"1e0000000000003", kDot, 1000.0L}, ReadCase{"1e-3", kDot, 1e-3L},
+        ReadCase{".e5", kDot, 0.0L}, ReadCase{"2e", kDot, 2.0L}, ReadCase{"2E+", kDot, 2.0L},
+        ReadCase{"2E-", kDot, 2.0L}, ReadCase{"1609.344", kDot, 1609.344L},
+        ReadCase{"0.1", kDot, 0.1L}, ReadCase{"1e500", kDot, 1e500L},
+        ReadCase{"1e0500", kDot, 1e500L}, ReadCase{"-1e4000", kDot, -1e4000L},
+        ReadCase{"1e4932", kDot, 1e4932L}, ReadCase{"1e-400", kDot, 1e-400L},
+        ReadCase{"12.5e-1", kDot, 1.25L},
+        // not numbers
+        ReadCase{"", kDot, kNaN}, ReadCase{"   ", kDot, kNaN}, ReadCase{"+", kDot, kNaN},
+        ReadCase{"-", kDot, kNaN}, ReadCase{"e5", kDot, kNaN}, ReadCase{"1 e3", kDot, kNaN},
+        ReadCase{"1 000", kDot, kNaN}, ReadCase{"1,000", kDot, kNaN}, ReadCase{"1.2.3", kDot, kNaN},
+        ReadCase{"--1", kDot, kNaN}, ReadCase{"+-1", kDot, kNaN}, ReadCase{"- 1", kDot, kNaN},
+        ReadCase{"1-", kDot, kNaN}, ReadCase{"0x10", kDot, kNaN}, ReadCase{"\t1", kDot, kNaN},
+        ReadCase{"1\t", kDot, kNaN},
+        ReadCase{"\xC2\xA0"
+                 "1",
+                 kDot, kNaN},
+        ReadCase{"١", kDot, kNaN}, ReadCase{"inf", kDot, kNaN}, ReadCase{"nan", kDot, kNaN},
+        ReadCase{"1e4999", kDot, kNaN}, ReadCase{"1.2e4932", kDot, kNaN},
+        ReadCase{"1e5000", kDot, kNaN}, ReadCase{"1e05000", kDot, kNaN},
+        ReadCase{"1e-5000", kDot, kNaN}, ReadCase{"1e9999", kDot, kNaN},
+        ReadCase{std::string("1\0", 2), kDot, kNaN}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Separator, ReadTable,
+    ::testing::Values(ReadCase{"1,5", kComma, 1.5L}, ReadCase{"1.5", kComma, kNaN},
+                      ReadCase{",", kComma, 0.0L}, ReadCase{"-,", kComma, -0.0L},
+                      ReadCase{"-1,25e2", kComma, -125.0L}, ReadCase{"1,000", kComma, 1.0L},
+                      ReadCase{"1٫5", DecimalSeparator::fromText("٫"), 1.5L},
+                      ReadCase{"1\xD9", DecimalSeparator::fromText("٫"), kNaN}));
+
+TEST(DecimalSeparator, OneCharacterOrElseThePoint) {
+    EXPECT_EQ(DecimalSeparator().text(), ".");
+    EXPECT_EQ(DecimalSeparator::fromText(",").text(), ",");
+    EXPECT_EQ(DecimalSeparator::fromText("٫").text(), "٫");
+    EXPECT_EQ(DecimalSeparator::fromText("").text(), ".");
+    EXPECT_EQ(DecimalSeparator::fromText(",,").text(), ".");
+    EXPECT_EQ(DecimalSeparator::fromText("\xFF").text(), ".");
+    EXPECT_EQ(DecimalSeparator::fromText("\xD9").text(), ".");     // cut-off sequence
+    EXPECT_EQ(DecimalSeparator::fromText("\xC0\x80").text(), "."); // overlong NUL
+}
+
+TEST(ReadNumber, RaisesWithTheWholeTextInTheMessage) {
+    const std::string texts[] = {"abc", "   ", "\t1", "1 000", std::string(300, 'x')};
+    for (const std::string& text : texts) {
+        try {
+            (void)readNumber(text, kDot);
+            ADD_FAILURE() << "no error for \"" << text << '"';
+        } catch (const EConvertError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "'" + text + "' is not a valid floating point value");
+            EXPECT_STREQ(error.kind(), "EConvertError");
+        }
+    }
+    EXPECT_EQ(readNumber(" 12 ", kDot), 12.0L);
+}
+
+// Correct rounding to the 64-bit significand, also where only a digit far
+// behind the first ones decides.
+TEST(ReadNumber, RoundsCorrectlyAtHalfwayPoints) {
+    const long double two64 = 18446744073709551616.0L;                 // 2^64: neighbours 2 apart
+    EXPECT_EQ(readNumber("18446744073709551617", kDot), two64);        // tie to even
+    EXPECT_EQ(readNumber("18446744073709551619", kDot), two64 + 4.0L); // tie to even, up
+    const std::string zeros(4000, '0');
+    EXPECT_EQ(readNumber("18446744073709551617." + zeros + "1", kDot), two64 + 2.0L);
+    EXPECT_EQ(readNumber("18446744073709551617." + zeros, kDot), two64);
+    EXPECT_EQ(readNumber("18446744073709551616" + zeros + "9e-4001", kDot), two64);
+    // Just below the midpoint 2^64 + 3, by 10^-4000.
+    EXPECT_EQ(readNumber("18446744073709551618." + std::string(4000, '9'), kDot), two64 + 2.0L);
+}
+
+TEST(ReadNumber, GradualUnderflow) {
+    const long double tiniest = std::numeric_limits<long double>::denorm_min();
+    EXPECT_EQ(readNumber("3.6451995318824746025e-4951", kDot), tiniest);
+    EXPECT_EQ(readNumber("2e-4951", kDot), tiniest);
+    EXPECT_EQ(readNumber("1.8e-4951", kDot), 0.0L);
+    EXPECT_EQ(readNumber("1e-4952", kDot), 0.0L);
+    EXPECT_TRUE(std::signbit(readNumber("-1e-4952", kDot)));
+    EXPECT_EQ(readNumber("3.3621031431120935063e-4932", kDot),
+              std::numeric_limits<long double>::min());
+}
+
+TEST(ReadNumber, DigitStringBeyondTheExtendedRangeIsNotANumber) {
+    const std::string zeros4932(4932, '0');
+    // D = 10^4932 fits; D = 2 * 10^4932 does not, whatever the exponent.
+    EXPECT_EQ(readNumber("1" + zeros4932 + "e-4932", kDot), 1.0L);
+    EXPECT_EQ(scanNumber("2" + zeros4932 + "e-4932", kDot).status, ReadStatus::NotANumber);
+    EXPECT_EQ(scanNumber("." + zeros4932 + "00", kDot).status, ReadStatus::Ok);
+    EXPECT_EQ(scanNumber("1" + zeros4932 + "0e-4933", kDot).status, ReadStatus::NotANumber);
+    // Leading zeros don't count towards D's size.
+    EXPECT_EQ(readNumber(zeros4932 + zeros4932 + "7", kDot), 7.0L);
+}
+
+TEST(ReadNumber, AMegabyteOfDigits) {
+    // D counts the fraction's digits too, so a long fraction is beyond the
+    // extended range as well; leading zeros are not part of D.
+    const std::string ones(1 << 20, '1');
+    EXPECT_EQ(scanNumber(ones, kDot).status, ReadStatus::NotANumber);
+    EXPECT_EQ(scanNumber("0." + ones, kDot).status, ReadStatus::NotANumber);
+    EXPECT_EQ(scanNumber(ones + "e-4999", kDot).status, ReadStatus::NotANumber);
+    EXPECT_EQ(readNumber("." + std::string(1 << 20, '0') + "1", kDot), 0.0L);
+    EXPECT_EQ(readNumber(std::string(1 << 20, '0') + "12", kDot), 12.0L);
+    EXPECT_EQ(readNumber("0." + std::string(4932, '3'), kDot), 1.0L / 3.0L);
+}
+
+using ReadUnderCzechLocale = CzechLocale;
+
+TEST_F(ReadUnderCzechLocale, IgnoresTheProcessLocale) {
+    EXPECT_EQ(readNumber("1609.344", kDot), 1609.344L);
+    EXPECT_EQ(scanNumber("1609,344", kDot).status, ReadStatus::NotANumber);
+    EXPECT_EQ(readNumber("1609,344", kComma), 1609.344L);
+    EXPECT_EQ(readNumber("1e-3", kDot), 1e-3L);
+}
+
+} // namespace
+} // namespace tramelo
