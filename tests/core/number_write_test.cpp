@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{d(999.9999999999999), kFixed, " 1000.00000000000"},
         WriteCase{1000.0L, kFixed, " 1000.00000000000"},
         WriteCase{-1000.0L, kFixed, "- 1000.00000000000"},
-        WriteCase{d(0.9999999999994), kFixed, " 0.99999999999"},
+        WriteCase{d(0.99999999999499), kFixed, " 0.99999999999"},
         WriteCase{d(0.9999999999995), kFixed, " 1.00000000000"},
         WriteCase{std::numeric_limits<double>::denorm_min(), kFixed, " 0.00000000000"},
         WriteCase{d(123456789012345678.0), kFixed, " 123456789012345680.00000000000"}));
