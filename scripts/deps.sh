@@ -9,7 +9,7 @@ packages=(
     # libraries
     qt6-base-dev libgl-dev nlohmann-json3-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
     locales
     # end-to-end tests under a real X server
     xvfb xauth xdotool xclip x11-utils

@@ -1,0 +1,265 @@
+// Compares the reader, the writer and the whole convert command with an
+// independent computation in GNU MPFR and GMP on a few thousand random inputs,
+// so that a rounding fault cannot hide behind hand-picked cases.
+#include "tramelo/convert_command.h"
+#include "tramelo/errors.h"
+#include "tramelo/number_text.h"
+
+#include <gmp.h>
+#include <mpfr.h>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace tramelo {
+namespace {
+
+// An MPFR number limited to the range and precision of one binary format, so
+// that rounding, overflow and gradual underflow match that format's.
+class Mpfr {
+public:
+    Mpfr(mpfr_prec_t precision, mpfr_exp_t emin, mpfr_exp_t emax)
+        : precision_(precision), emin_(emin), emax_(emax) {
+        mpfr_init2(value_, precision);
+    }
+    Mpfr(const Mpfr&) = delete;
+    Mpfr& operator=(const Mpfr&) = delete;
+    ~Mpfr() { mpfr_clear(value_); }
+
+    static Mpfr extended() { return {64, -16444, 16384}; }
+    static Mpfr binary64() { return {53, -1073, 1024}; }
+
+    // Rounds text (with '.' as the point) to the format; false on overflow.
+    bool read(const std::string& text) {
+        return finish(mpfr_strtofr(value_, text.c_str(), nullptr, 10, MPFR_RNDN));
+    }
+    bool set(long double x) { return finish(mpfr_set_ld(value_, x, MPFR_RNDN)); }
+
+    template <typename Op> bool compute(Op op) { return finish(op(value_)); }
+
+    [[nodiscard]] long double asLongDouble() const { return mpfr_get_ld(value_, MPFR_RNDN); }
+    [[nodiscard]] double asDouble() const { return mpfr_get_d(value_, MPFR_RNDN); }
+    mpfr_ptr get() { return value_; }
+
+private:
+    bool finish(int ternary) {
+        const mpfr_exp_t savedMin = mpfr_get_emin();
+        const mpfr_exp_t savedMax = mpfr_get_emax();
+        mpfr_set_emin(emin_);
+        mpfr_set_emax(emax_);
+        ternary = mpfr_check_range(value_, ternary, MPFR_RNDN);
+        mpfr_subnormalize(value_, ternary, MPFR_RNDN);
+        mpfr_set_emin(savedMin);
+        mpfr_set_emax(savedMax);
+        return !mpfr_inf_p(value_);
+    }
+
+    mpfr_prec_t precision_;
+    mpfr_exp_t emin_;
+    mpfr_exp_t emax_;
+    mpfr_t value_;
+};
+
+bool sameBits(long double a, long double b) {
+    // Only the 80 value bits count; the rest of the storage is padding.
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+std::string randomDigits(std::mt19937_64& rng, int count) {
+    std::string digits;
+    for (int i = 0; i < count; ++i) {
+        digits.push_back(static_cast<char>('0' + rng() % 10));
+    }
+    return digits;
+}
+
+TEST(Differential, ReadingMatchesMpfrAtExtendedPrecision) {
+    std::mt19937_64 rng(20261215);
+    const DecimalSeparator comma = DecimalSeparator::fromText(",");
+    int read = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const int integerDigits = static_cast<int>(rng() % 25);
+        const int fractionDigits = static_cast<int>(rng() % 25) + (integerDigits == 0 ? 1 : 0);
+        const int exponent = static_cast<int>(rng() % 9999) - 4999;
+        const std::string sign = rng() % 2 != 0U ? "-" : "";
+        const std::string integer = randomDigits(rng, integerDigits);
+        const std::string fraction = randomDigits(rng, fractionDigits);
+        const std::string suffix = "e" + std::to_string(exponent);
+        const std::string ours = sign + integer + "," + fraction + suffix;
+        const std::string reference =
+            sign + (integer.empty() ? "0" : integer) + "." + fraction + suffix;
+
+        Mpfr expected = Mpfr::extended();
+        const bool finite = expected.read(reference);
+        const ReadResult result = scanNumber(ours, comma);
+        if (!finite) {
+            EXPECT_EQ(result.status, ReadStatus::NotANumber) << ours;
+            continue;
+        }
+        ASSERT_EQ(result.status, ReadStatus::Ok) << ours;
+        EXPECT_TRUE(sameBits(result.value, expected.asLongDouble()))
+            << ours << " read as " << result.value << ", MPFR " << expected.asLongDouble();
+        ++read;
+    }
+    EXPECT_GT(read, 3000);
+}
+
+// The writer's rules computed another way: MPFR gives the 18 significant
+// digits, GMP integer arithmetic rounds them half up to the pattern's place.
+std::string referenceText(double value, Pattern pattern) {
+    std::string out;
+    mpz_t digits18, unit, rounded;
+    mpz_inits(digits18, unit, rounded, nullptr);
+    mpfr_exp_t exponent = 0; // value = 0.d1d2…d18 × 10^exponent
+    mpfr_t exact;
+    mpfr_init2(exact, 64);
+    mpfr_set_d(exact, std::fabs(value), MPFR_RNDN);
+    char* text = mpfr_get_str(nullptr, &exponent, 10, 18, exact, MPFR_RNDN);
+    mpz_set_str(digits18, text, 10);
+    mpfr_free_str(text);
+    mpfr_clear(exact);
+    if (value == 0.0) {
+        exponent = 1;
+    }
+
+    // digits18 × 10^(exponent - 18) rounded to a multiple of 10^-place.
+    const long place = pattern == Pattern::Fixed ? 11 : 11 - exponent;
+    const long shift = exponent - 18 + place; // digits18 × 10^shift units of 10^-place
+    if (shift >= 0) {
+        mpz_ui_pow_ui(unit, 10, static_cast<unsigned long>(shift));
+        mpz_mul(rounded, digits18, unit);
+    } else {
+        mpz_ui_pow_ui(unit, 10, static_cast<unsigned long>(-shift));
+        mpz_mul_ui(rounded, digits18, 2);
+        mpz_add(rounded, rounded, unit);
+        mpz_mul_ui(unit, unit, 2);
+        mpz_fdiv_q(rounded, rounded, unit); // floor((2d + u) / 2u): half up
+    }
+    char* roundedText = mpz_get_str(nullptr, 10, rounded);
+    std::string units = roundedText;
+    free(roundedText); // NOLINT(cppcoreguidelines-no-malloc): GMP's allocation
+    const bool zero = mpz_sgn(rounded) == 0;
+    mpz_clears(digits18, unit, rounded, nullptr);
+
+    if (value < 0 && !zero) {
+        out = "-";
+    }
+    out += " ";
+    if (pattern == Pattern::Fixed) {
+        while (units.size() < 12) {
+            units.insert(units.begin(), '0');
+        }
+        out += units.substr(0, units.size() - 11) + "." + units.substr(units.size() - 11);
+        return out;
+    }
+    long written = exponent - 1;
+    if (units.size() == 12) { // 9.99…95 became 10.0000000000
+        units.pop_back();
+        ++written;
+    }
+    if (zero) {
+        units = std::string(11, '0');
+        written = 0;
+    }
+    char exponentText[32];
+    std::snprintf(exponentText, sizeof exponentText, "%c%02ld", written < 0 ? '-' : '+',
+                  std::labs(written));
+    return out + units.substr(0, 1) + "." + units.substr(1) + " E" + exponentText;
+}
+
+TEST(Differential, WritingMatchesAnIndependentRounding) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> smallExponent(-14.0, 3.0);
+    const DecimalSeparator dot;
+    for (int i = 0; i < 4000; ++i) {
+        double value = 0;
+        if (i % 2 == 0) {
+            value = std::bit_cast<double>(rng()); // any bit pattern
+            if (!std::isfinite(value)) {
+                continue;
+            }
+        } else { // magnitudes where the fixed pattern shows digits
+            value = std::pow(10.0, smallExponent(rng)) * (rng() % 2 != 0U ? -1 : 1);
+        }
+        for (Pattern pattern : {Pattern::Fixed, Pattern::Scientific}) {
+            if (pattern == Pattern::Fixed && std::fabs(value) > 1e20) {
+                continue; // long integer parts: covered by the table tests
+            }
+            EXPECT_EQ(formatPattern(pattern, value, dot), referenceText(value, pattern))
+                << std::hexfloat << value;
+        }
+    }
+}
+
+TEST(Differential, ConversionsMatchMpfrStepByStep) {
+    std::mt19937_64 rng(42);
+    for (int i = 0; i < 3000; ++i) {
+        const CategoryInfo& info = categories()[rng() % categories().size()];
+        const Unit& from = info.units[rng() % info.units.size()];
+        const Unit& to = info.units[rng() % info.units.size()];
+        const std::string input = randomDigits(rng, 1 + static_cast<int>(rng() % 17)) + "e" +
+                                  std::to_string(static_cast<int>(rng() % 640) - 320);
+
+        // to base in extended, rounded to double, from base in extended,
+        // rounded to double: each step one MPFR operation with its rounding.
+        Mpfr number = Mpfr::extended();
+        ASSERT_TRUE(number.read(input));
+        const auto apply = [](Mpfr& target, const Unit& unit, long double x, bool toBase) {
+            Mpfr factor = Mpfr::extended();
+            Mpfr offset = Mpfr::extended();
+            factor.set(unit.factor);
+            offset.set(unit.offset);
+            target.set(x);
+            if (unit.rule == Rule::Scale) {
+                return target.compute([&](mpfr_ptr v) {
+                    return toBase ? mpfr_mul(v, v, factor.get(), MPFR_RNDN)
+                                  : mpfr_div(v, v, factor.get(), MPFR_RNDN);
+                });
+            }
+            if (unit.rule == Rule::Affine) {
+                if (toBase) {
+                    return target.compute([&](mpfr_ptr v) {
+                        return mpfr_sub(v, v, offset.get(), MPFR_RNDN);
+                    }) && target.compute([&](mpfr_ptr v) {
+                        return mpfr_div(v, v, factor.get(), MPFR_RNDN);
+                    });
+                }
+                return target.compute([&](mpfr_ptr v) {
+                    return mpfr_mul(v, v, factor.get(), MPFR_RNDN);
+                }) && target.compute([&](mpfr_ptr v) {
+                    return mpfr_add(v, v, offset.get(), MPFR_RNDN);
+                });
+            }
+            return true;
+        };
+        Mpfr base = Mpfr::extended();
+        Mpfr baseDouble = Mpfr::binary64();
+        bool finite =
+            apply(base, from, number.asLongDouble(), true) && baseDouble.set(base.asLongDouble());
+        Mpfr result = Mpfr::extended();
+        Mpfr resultDouble = Mpfr::binary64();
+        finite = finite && apply(result, to, baseDouble.asDouble(), false) &&
+                 resultDouble.set(result.asLongDouble());
+
+        ConvertCommand command;
+        const ConvertRequest request{info.id, input, from.name, to.name, DecimalSeparator()};
+        if (!finite) {
+            EXPECT_THROW((void)command.run(request), EOverflow)
+                << input << ' ' << from.name << " -> " << to.name;
+            continue;
+        }
+        (void)command.run(request);
+        EXPECT_EQ(command.baseValue(), baseDouble.asDouble()) << input << ' ' << from.name;
+        EXPECT_EQ(command.resultValue(), resultDouble.asDouble())
+            << input << ' ' << from.name << " -> " << to.name;
+    }
+}
+
+} // namespace
+} // namespace tramelo
