@@ -1,0 +1,16 @@
+// The desktop program: the main window of the unit converter.
+#include "Application.h"
+#include "Startup.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+
+int main(int argc, char* argv[]) {
+    // The program takes no command line of its own; Qt reads its own options.
+    tramelo::ui::Application application(argc, argv);
+    // Only the application name: a display name would be appended to every
+    // window title.
+    QCoreApplication::setApplicationName(QStringLiteral("Tramelo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tramelo.png")));
+    return tramelo::ui::runMainWindow();
+}

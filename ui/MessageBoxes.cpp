@@ -1,0 +1,77 @@
+#include "MessageBoxes.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tramelo::ui {
+namespace {
+
+// The last character's Unicode code point; a trailing surrogate pair counts as
+// the one character it encodes.
+char32_t lastCodePoint(const QString& text) {
+    const qsizetype size = text.size();
+    const QChar last = text[size - 1];
+    if (last.isLowSurrogate() && size >= 2 && text[size - 2].isHighSurrogate()) {
+        return QChar::surrogateToUcs4(text[size - 2], last);
+    }
+    return last.unicode();
+}
+
+// A message box that places itself in the middle of the screen each time it is
+// shown, once its size for the text is known (QMessageBox fixes that while it
+// is being shown).
+class CentredMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        const QScreen* screen = this->screen();
+        if (screen == nullptr) {
+            screen = QGuiApplication::primaryScreen();
+        }
+        if (screen != nullptr) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+};
+
+void showBox(QMessageBox::Icon icon, const QString& text) {
+    CentredMessageBox box(icon, QString::fromUtf16(kApplicationTitle), text, QMessageBox::NoButton);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    ok->setText(QStringLiteral("OK"));
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+} // namespace
+
+QString errorBoxText(const QString& message) {
+    if (!message.isEmpty() && lastCodePoint(message) > U'.') {
+        return message + u'.';
+    }
+    return message;
+}
+
+void MessageBoxPresenter::showInformation(const QString& text) {
+    showBox(QMessageBox::NoIcon, text);
+}
+
+void MessageBoxPresenter::showError(const QString& message) {
+    showBox(QMessageBox::Critical, errorBoxText(message));
+}
+
+MessageBoxPresenter& MessageBoxPresenter::instance() {
+    static MessageBoxPresenter presenter;
+    return presenter;
+}
+
+} // namespace tramelo::ui

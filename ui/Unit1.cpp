@@ -1,0 +1,252 @@
+#include "Unit1.h"
+
+#include "AccessKeys.h"
+#include "HelpLinks.h"
+#include "MessageBoxes.h"
+#include "Oprogramu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QColor>
+#include <QComboBox>
+#include <QEvent>
+#include <QFont>
+#include <QLocale>
+#include <QPalette>
+#include <QStringList>
+
+#include <string_view>
+#include <utility>
+
+namespace {
+
+std::string_view view(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The window was designed for "MS Sans Serif" 8 (11 pixels); where that face is
+// missing the nearest installed sans-serif face stands in.
+QFont controlFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    return font;
+}
+
+// The captions "Z:" and "Do:" are Verdana 13 pixels, bold; DejaVu Sans is
+// Verdana's close relative.
+QFont captionFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(13);
+    font.setBold(true);
+    return font;
+}
+
+// The result box's background.
+constexpr QColor kCream{255, 251, 240};
+
+// The client area below the menu bar.
+constexpr int kClientWidth = 495;
+constexpr int kClientHeight = 108;
+
+void fillUnitList(QComboBox& list, tramelo::Category category) {
+    for (const tramelo::Unit& unit : tramelo::categoryInfo(category).units) {
+        list.addItem(fromUtf8(unit.name));
+    }
+}
+
+// No entry chosen and the placeholder in the edit field.
+void showPlaceholder(QComboBox& list) {
+    list.setCurrentIndex(-1);
+    list.setEditText(fromUtf8(tramelo::kPlaceholder));
+}
+
+} // namespace
+
+TfrmHlavni::TfrmHlavni(QWidget* parent)
+    : QMainWindow(parent), decimalPointSource_([] { return QLocale::system().decimalPoint(); }) {
+    ui_.setupUi(this);
+    setUpAppearance();
+    setUpMenu();
+
+    connect(ui_.btnProved, &QPushButton::clicked, this, &TfrmHlavni::btnProvedClick);
+    connect(ui_.Konec1, &QAction::triggered, this, &TfrmHlavni::Konec1Click);
+    connect(ui_.Npovda2, &QAction::triggered, this, &TfrmHlavni::Npovda2Click);
+    connect(ui_.Oaplikaci1, &QAction::triggered, this, &TfrmHlavni::Oaplikaci1Click);
+    connect(ui_.Dlka1, &QAction::triggered, this, &TfrmHlavni::Dlka1Click);
+    connect(ui_.Obsah1, &QAction::triggered, this, &TfrmHlavni::Obsah1Click);
+    connect(ui_.Objem1, &QAction::triggered, this, &TfrmHlavni::Objem1Click);
+    connect(ui_.Hmotnost1, &QAction::triggered, this, &TfrmHlavni::Hmotnost1Click);
+    connect(ui_.Teplota1, &QAction::triggered, this, &TfrmHlavni::Teplota1Click);
+    connect(ui_.Rychlost1, &QAction::triggered, this, &TfrmHlavni::Rychlost1Click);
+
+    readDecimalSeparator();
+    FormCreate();
+}
+
+TfrmHlavni::~TfrmHlavni() = default;
+
+void TfrmHlavni::setUpAppearance() {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    ui_.centralwidget->setFont(controlFont());
+    ui_.lblZ->setFont(captionFont());
+    ui_.lblDo->setFont(captionFont());
+    ui_.lblZ->adjustSize();
+    ui_.lblDo->adjustSize();
+
+    QFont resultFont = controlFont();
+    resultFont.setBold(true);
+    ui_.edtDo->setFont(resultFont);
+    QPalette resultPalette = ui_.edtDo->palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        resultPalette.setColor(group, QPalette::Base, kCream);
+    }
+    ui_.edtDo->setPalette(resultPalette);
+
+    ui_.CBoxZ->lineEdit()->setAccessibleName(ui_.CBoxZ->accessibleName());
+    ui_.CBoxDo->lineEdit()->setAccessibleName(ui_.CBoxDo->accessibleName());
+
+    // Fixed size: the client area plus the menu bar above it.
+    setFixedSize(kClientWidth, kClientHeight + ui_.MainMenu1->sizeHint().height());
+    move(224, 167);
+    ui_.edtZ->setFocus();
+}
+
+void TfrmHlavni::setUpMenu() {
+    categoryGroup_ = new QActionGroup(this);
+    categoryGroup_->setObjectName(QStringLiteral("TypJednotekGroup"));
+    categoryGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (QAction* item :
+         {ui_.Dlka1, ui_.Obsah1, ui_.Objem1, ui_.Hmotnost1, ui_.Teplota1, ui_.Rychlost1}) {
+        categoryGroup_->addAction(item);
+    }
+    ui_.Dlka1->setChecked(true);
+
+    for (QAction* action : ui_.Npovda1->actions()) {
+        if (action->isSeparator()) {
+            action->setObjectName(QStringLiteral("N1"));
+        }
+    }
+
+    tramelo::ui::assignAccessKeys(*ui_.MainMenu1);
+}
+
+void TfrmHlavni::setMessagePresenter(tramelo::ui::MessagePresenter* presenter) noexcept {
+    presenter_ = presenter;
+}
+
+void TfrmHlavni::setDecimalPointSource(DecimalPointSource source) {
+    decimalPointSource_ = std::move(source);
+    readDecimalSeparator();
+}
+
+void TfrmHlavni::readDecimalSeparator() {
+    const QByteArray text = decimalPointSource_().toUtf8();
+    separator_ = tramelo::DecimalSeparator::fromText(view(text));
+}
+
+void TfrmHlavni::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) {
+        readDecimalSeparator();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+tramelo::Category TfrmHlavni::currentCategory() const {
+    const QAction* checked = categoryGroup_->checkedAction();
+    if (checked != nullptr) {
+        for (const tramelo::CategoryInfo& info : tramelo::categories()) {
+            if (checked->objectName() == fromUtf8(info.menuItem)) {
+                return info.id;
+            }
+        }
+    }
+    return tramelo::Category::Length;
+}
+
+void TfrmHlavni::FormCreate() {
+    fillUnitList(*ui_.CBoxZ, tramelo::Category::Length);
+    fillUnitList(*ui_.CBoxDo, tramelo::Category::Length);
+    showPlaceholder(*ui_.CBoxZ);
+    showPlaceholder(*ui_.CBoxDo);
+}
+
+void TfrmHlavni::btnProvedClick() {
+    // The request looks into these buffers; they live until the command is done.
+    const QByteArray input = ui_.edtZ->text().toUtf8();
+    const QByteArray source = ui_.CBoxZ->currentText().toUtf8();
+    const QByteArray target = ui_.CBoxDo->currentText().toUtf8();
+    const tramelo::ConvertRequest request{currentCategory(), view(input), view(source),
+                                          view(target), separator_};
+
+    // A fault leaves this handler; the application shows it.
+    const tramelo::ConvertOutcome outcome = command_.run(request);
+    if (outcome.kind == tramelo::ConvertOutcome::Kind::Result) {
+        ui_.edtDo->setEnabled(true);
+        ui_.edtDo->setText(fromUtf8(outcome.text));
+    } else {
+        tramelo::ui::MessagePresenter& presenter =
+            presenter_ != nullptr ? *presenter_ : tramelo::ui::MessageBoxPresenter::instance();
+        presenter.showInformation(fromUtf8(outcome.text));
+    }
+}
+
+void TfrmHlavni::switchCategory(QAction* item, tramelo::Category category) {
+    // Clicking an item never unchecks it; the handler checks it.
+    item->setChecked(true);
+    const QString placeholder = fromUtf8(tramelo::kPlaceholder);
+    ui_.CBoxZ->setEditText(placeholder);
+    ui_.CBoxDo->setEditText(placeholder);
+    ui_.CBoxZ->clear();
+    ui_.CBoxDo->clear();
+    fillUnitList(*ui_.CBoxZ, category);
+    fillUnitList(*ui_.CBoxDo, category);
+    // Clearing and refilling a list changes its edit text; the placeholder
+    // stays, with no entry chosen.
+    showPlaceholder(*ui_.CBoxZ);
+    showPlaceholder(*ui_.CBoxDo);
+}
+
+void TfrmHlavni::Dlka1Click() {
+    switchCategory(ui_.Dlka1, tramelo::Category::Length);
+}
+
+void TfrmHlavni::Obsah1Click() {
+    switchCategory(ui_.Obsah1, tramelo::Category::Area);
+}
+
+void TfrmHlavni::Objem1Click() {
+    switchCategory(ui_.Objem1, tramelo::Category::Volume);
+}
+
+void TfrmHlavni::Hmotnost1Click() {
+    switchCategory(ui_.Hmotnost1, tramelo::Category::Mass);
+}
+
+void TfrmHlavni::Teplota1Click() {
+    switchCategory(ui_.Teplota1, tramelo::Category::Temperature);
+}
+
+void TfrmHlavni::Rychlost1Click() {
+    switchCategory(ui_.Rychlost1, tramelo::Category::Speed);
+}
+
+void TfrmHlavni::Konec1Click() {
+    close();
+}
+
+void TfrmHlavni::Npovda2Click() {
+    tramelo::ui::openHelpPage();
+}
+
+void TfrmHlavni::Oaplikaci1Click() {
+    TfrmOProgramu::showNew();
+}

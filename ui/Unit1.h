@@ -1,0 +1,83 @@
+// The main window: one number and two unit lists in, the result out.
+#pragma once
+
+#include "tramelo/catalogue.h"
+#include "tramelo/convert_command.h"
+#include "tramelo/number_text.h"
+
+#include "ui_Unit1.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+
+class QActionGroup;
+
+namespace tramelo::ui {
+class MessagePresenter;
+}
+
+class TfrmHlavni final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Where the decimal separator is read from: the regional settings' decimal
+    // point, as text.
+    using DecimalPointSource = std::function<QString()>;
+
+    explicit TfrmHlavni(QWidget* parent = nullptr);
+    ~TfrmHlavni() override;
+
+    TfrmHlavni(const TfrmHlavni&) = delete;
+    TfrmHlavni& operator=(const TfrmHlavni&) = delete;
+    TfrmHlavni(TfrmHlavni&&) = delete;
+    TfrmHlavni& operator=(TfrmHlavni&&) = delete;
+
+    // Where the information box is shown; the real box unless set. The
+    // presenter must outlive the window.
+    void setMessagePresenter(tramelo::ui::MessagePresenter* presenter) noexcept;
+
+    // Replaces where the decimal separator comes from and reads it at once.
+    void setDecimalPointSource(DecimalPointSource source);
+
+    // The separator the next conversion reads and writes numbers with.
+    [[nodiscard]] tramelo::DecimalSeparator decimalSeparator() const noexcept { return separator_; }
+
+    // The category whose item is checked in the "Typ jednotek" menu.
+    [[nodiscard]] tramelo::Category currentCategory() const;
+
+    // The convert command with the window's working values.
+    [[nodiscard]] const tramelo::ConvertCommand& convertCommand() const noexcept {
+        return command_;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void FormCreate();
+    void btnProvedClick();
+    void Dlka1Click();
+    void Obsah1Click();
+    void Objem1Click();
+    void Hmotnost1Click();
+    void Teplota1Click();
+    void Rychlost1Click();
+    void Konec1Click();
+    void Npovda2Click();
+    void Oaplikaci1Click();
+
+private:
+    void setUpAppearance();
+    void setUpMenu();
+    void switchCategory(QAction* item, tramelo::Category category);
+    void readDecimalSeparator();
+
+    Ui::TfrmHlavni ui_;
+    QActionGroup* categoryGroup_ = nullptr;
+    tramelo::ConvertCommand command_;
+    tramelo::DecimalSeparator separator_;
+    DecimalPointSource decimalPointSource_;
+    tramelo::ui::MessagePresenter* presenter_ = nullptr;
+};
