@@ -1,0 +1,47 @@
+#include "tramelo/catalogue.h"
+#include "tramelo/numeric_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <fpu_control.h>
+#endif
+
+namespace tramelo {
+namespace {
+
+TEST(NumericEnvironment, RestoresRoundingToNearest) {
+    std::fesetround(FE_UPWARD);
+    EXPECT_FALSE(numericEnvironmentIsSetUp());
+    setUpNumericEnvironment();
+    EXPECT_TRUE(numericEnvironmentIsSetUp());
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+TEST(NumericEnvironment, RestoresExtendedPrecisionOfTheX87) {
+    fpu_control_t word = 0;
+    _FPU_GETCW(word);
+    const fpu_control_t doublePrecision =
+        static_cast<fpu_control_t>((word & ~_FPU_EXTENDED) | _FPU_DOUBLE);
+    _FPU_SETCW(doublePrecision);
+    EXPECT_FALSE(numericEnvironmentIsSetUp());
+
+    setUpNumericEnvironment();
+    EXPECT_TRUE(numericEnvironmentIsSetUp());
+    // With a 64-bit significand, 1 ft is exactly 12 in: 0.3048 / 0.0254
+    // rounded to 53 bits first would give 12.000000000000002.
+    const Unit* foot = findUnit(Category::Length, "ft");
+    const Unit* inch = findUnit(Category::Length, "in");
+    ASSERT_NE(foot, nullptr);
+    ASSERT_NE(inch, nullptr);
+    volatile long double one = 1.0L; // keep the arithmetic at run time
+    const auto base = static_cast<double>(toBase(*foot, one));
+    EXPECT_EQ(static_cast<double>(fromBase(*inch, base)), 12.0);
+}
+#endif
+
+} // namespace
+} // namespace tramelo
