@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The command-line tool beside GNU units, in one run:
+#  - one conversion per process, interleaved, median wall time;
+#  - batch throughput: conversions per second of one process on standard input.
+#   bench/cli.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+runs=${2:-15}
+convert=$build/cli/tramelo-convert
+[ -x "$convert" ] || { echo "build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
+if ! command -v units >/dev/null; then
+    echo "installing GNU units for the comparison" >&2
+    sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq units >/dev/null
+fi
+
+now() { date +%s%N; }
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+
+ours=() theirs=()
+"$convert" length 1 mile "n mile" >/dev/null; units -t '1 mile' nauticalmile >/dev/null
+for _ in $(seq "$runs"); do
+    start=$(now); "$convert" length 1 mile "n mile" >/dev/null; end=$(now)
+    ours+=($(( (end - start) / 1000 )))
+    start=$(now); units -t '1 mile' nauticalmile >/dev/null; end=$(now)
+    theirs+=($(( (end - start) / 1000 )))
+done
+o=$(printf '%s\n' "${ours[@]}" | median)
+t=$(printf '%s\n' "${theirs[@]}" | median)
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+awk 'BEGIN { for (i = 0; i < 100000; i++)
+    printf "{\"category\":\"length\",\"input\":\"%d.5\",\"from\":\"mile\",\"to\":\"n mile\"}\n", i }' >"$tmp/batch.jsonl"
+awk 'BEGIN { for (i = 0; i < 10000; i++) printf "%d.5 mile\nnauticalmile\n", i }' >"$tmp/units.txt"
+start=$(now); "$convert" --batch <"$tmp/batch.jsonl" >"$tmp/out.jsonl"; end=$(now)
+ours_rate=$(echo "100000 / (($end - $start) / 1000000000)" | bc -l)
+[ "$(wc -l <"$tmp/out.jsonl")" -eq 100000 ] || { echo "batch answered $(wc -l <"$tmp/out.jsonl") lines" >&2; exit 1; }
+start=$(now); units -t <"$tmp/units.txt" >/dev/null; end=$(now)
+units_rate=$(echo "10000 / (($end - $start) / 1000000000)" | bc -l)
+
+printf 'one conversion per process (median of %s, µs): tramelo-convert %s, GNU units %s, ratio %.3f\n' \
+    "$runs" "$o" "$t" "$(echo "$o / $t" | bc -l)"
+printf 'batch (conversions/s): tramelo-convert %.0f (100,000), GNU units %.0f (10,000), ratio %.1f\n' \
+    "$ours_rate" "$units_rate" "$(echo "$ours_rate / $units_rate" | bc -l)"

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Start-up time and peak memory of the desktop program beside a bare Qt window
+# with the same widgets, under Xvfb, interleaved run by run.
+#   bench/startup.sh [BUILD_DIR] [RUNS]
+# Time: from launch until the window is mapped (xdotool search --sync).
+# Memory: the process's peak resident set (VmHWM) at that moment.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+runs=${2:-15}
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "needs $tool (scripts/deps.sh installs it)" >&2; exit 1; }
+done
+[ -x "$build/app/tramelo" ] && [ -x "$build/bench/tramelo_bare_window" ] || {
+    echo "build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
+
+display=:$((90 + RANDOM % 9))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+# One launch: prints "milliseconds kibibytes".
+measure() {
+    local title=$1; shift
+    local start end pid window hwm
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1 &
+    pid=$!
+    window=$(xdotool search --sync --onlyvisible --pid "$pid" --name "$title" | head -n 1)
+    end=$(date +%s%N)
+    hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+    [ -n "$window" ] || { echo "no window" >&2; exit 1; }
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+    echo "$(( (end - start) / 1000000 )) $hwm"
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+
+tramelo_ms=() tramelo_kib=() bare_ms=() bare_kib=()
+measure "Tramelo" "$build/app/tramelo" >/dev/null    # warm the file cache
+measure "Bare window" "$build/bench/tramelo_bare_window" >/dev/null
+for _ in $(seq "$runs"); do
+    read -r ms kib < <(measure "Tramelo" "$build/app/tramelo")
+    tramelo_ms+=("$ms"); tramelo_kib+=("$kib")
+    read -r ms kib < <(measure "Bare window" "$build/bench/tramelo_bare_window")
+    bare_ms+=("$ms"); bare_kib+=("$kib")
+done
+
+t_ms=$(printf '%s\n' "${tramelo_ms[@]}" | median)
+b_ms=$(printf '%s\n' "${bare_ms[@]}" | median)
+t_kib=$(printf '%s\n' "${tramelo_kib[@]}" | median)
+b_kib=$(printf '%s\n' "${bare_kib[@]}" | median)
+printf '%-12s %10s %12s\n' "" "median ms" "median MiB"
+printf '%-12s %10s %12.1f\n' "Tramelo" "$t_ms" "$(echo "$t_kib / 1024" | bc -l)"
+printf '%-12s %10s %12.1f\n' "bare window" "$b_ms" "$(echo "$b_kib / 1024" | bc -l)"
+printf '%-12s %10.2f %12.2f\n' "ratio" "$(echo "$t_ms / $b_ms" | bc -l)" "$(echo "$t_kib / $b_kib" | bc -l)"
+echo "($runs interleaved runs each, $(nproc) cores, $(date -u +%F))"
