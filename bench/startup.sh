@@ -8,9 +8,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${2:-15}
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "needs $tool (scripts/deps.sh installs it)" >&2; exit 1; }
-done
+# Installs the Debian packages given when their commands are missing.
+need() {
+    local missing=()
+    for pair in "$@"; do command -v "${pair%%:*}" >/dev/null || missing+=("${pair#*:}"); done
+    [ "${#missing[@]}" -eq 0 ] && return
+    echo "installing ${missing[*]}" >&2
+    local sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+need Xvfb:xvfb xdotool:xdotool bc:bc
 [ -x "$build/app/tramelo" ] && [ -x "$build/bench/tramelo_bare_window" ] || {
     echo "build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
 
