@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <clocale>
+#include <clocale> // newlocale; strtold_l comes with <cstdlib> (POSIX 2008, glibc)
 #include <cmath>
 #include <cstdlib>
-#include <locale.h> // newlocale, strtold_l: glibc's locale-independent reading
 
 namespace tramelo {
 namespace {

@@ -90,7 +90,8 @@ TEST(Differential, ReadingMatchesMpfrAtExtendedPrecision) {
         const std::string sign = rng() % 2 != 0U ? "-" : "";
         const std::string integer = randomDigits(rng, integerDigits);
         const std::string fraction = randomDigits(rng, fractionDigits);
-        const std::string suffix = "e" + std::to_string(exponent);
+        std::string suffix(1, 'e');
+        suffix += std::to_string(exponent);
         const std::string ours = sign + integer + "," + fraction + suffix;
         const std::string reference =
             sign + (integer.empty() ? "0" : integer) + "." + fraction + suffix;
@@ -148,9 +149,9 @@ std::string referenceText(double value, Pattern pattern) {
     mpz_clears(digits18, unit, rounded, nullptr);
 
     if (value < 0 && !zero) {
-        out = "-";
+        out.push_back('-');
     }
-    out += " ";
+    out.push_back(' ');
     if (pattern == Pattern::Fixed) {
         while (units.size() < 12) {
             units.insert(units.begin(), '0');
