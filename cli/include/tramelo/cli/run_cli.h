@@ -1,0 +1,31 @@
+// tramelo-convert: one conversion, the catalogue listing, or the batch
+// protocol, on the same conversion core as the desktop program.
+#pragma once
+
+#include "tramelo/number_text.h"
+
+#include <iosfwd>
+#include <span>
+#include <string_view>
+
+namespace tramelo::cli {
+
+// Exit codes of the tool.
+inline constexpr int kExitOk = 0;       // a result, a listing, a batch read to the end
+inline constexpr int kExitMessage = 1;  // the convert command answered with a message
+inline constexpr int kExitFault = 2;    // the convert command raised a fault
+inline constexpr int kExitUsage = 64;   // bad command line
+inline constexpr int kExitIoError = 74; // the batch input or output failed
+
+// The decimal separator of the process's current C locale (LC_NUMERIC), or
+// "." when it is unset, unreadable or longer than one character. The program
+// calls setlocale(LC_ALL, "") once at start-up so that this is the user's
+// regional setting.
+[[nodiscard]] DecimalSeparator regionalSeparator() noexcept;
+
+// Runs the tool. args are the command-line arguments without the program
+// name; in is read only in batch mode. Returns the exit code.
+int runCli(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+           std::ostream& err);
+
+} // namespace tramelo::cli

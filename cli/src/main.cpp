@@ -1,0 +1,22 @@
+#include "tramelo/cli/run_cli.h"
+
+#include <clocale>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+int main(int argc, char** argv) {
+    // The user's regional settings choose the default decimal separator. The
+    // core reads and writes numbers without the process locale, and the tool
+    // never formats a floating number through printf or iostreams, so nothing
+    // else changes with it.
+    std::setlocale(LC_ALL, "");
+    // The streams are used only from C++; unsynchronised they buffer, which
+    // the batch mode's throughput depends on.
+    std::ios::sync_with_stdio(false);
+    // The batch mode flushes each answer itself; reading need not flush too.
+    std::cin.tie(nullptr);
+
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return tramelo::cli::runCli(args, std::cin, std::cout, std::cerr);
+}

@@ -1,0 +1,180 @@
+#include "tramelo/cli/run_cli.h"
+
+#include "tramelo/catalogue.h"
+#include "tramelo/cli/batch.h"
+#include "tramelo/convert_command.h"
+#include "tramelo/errors.h"
+
+#include <clocale>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace tramelo::cli {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: tramelo-convert [--separator C] CATEGORY VALUE FROM TO\n"
+    "       tramelo-convert --list [CATEGORY]\n"
+    "       tramelo-convert [--separator C] --batch\n";
+
+constexpr std::string_view kHelp =
+    "Converts one number between two units, exactly as the Tramelo window does.\n"
+    "\n"
+    "CATEGORY  length, area, volume, mass, temperature, speed, or the Czech menu\n"
+    "          caption (Délka, Obsah, Objem, Hmotnost, Teplota, Rychlost)\n"
+    "VALUE     the number as typed into the input box\n"
+    "FROM, TO  the texts of the two unit lists: a unit name (see --list CATEGORY)\n"
+    "          or [vyberte]\n"
+    "\n"
+    "Options (only before CATEGORY; VALUE, FROM and TO are taken as they stand,\n"
+    "even when they begin with '-'; '--' also ends the options):\n"
+    "  --separator C  decimal separator for reading and writing numbers\n"
+    "                 (default: the one of the regional settings, else '.')\n"
+    "  --list         list the categories; with CATEGORY, list its units\n"
+    "  --batch        read JSON Lines commands from standard input and answer\n"
+    "                 each with one JSON line on standard output\n"
+    "  -h, --help     show this help\n"
+    "\n"
+    "The result is printed as the result box shows it. Exit status: 0 result,\n"
+    "1 message (no value, no units chosen), 2 fault (the number can't be read\n"
+    "or converted), 64 bad command line, 74 batch input or output failed.\n"
+    "\n"
+    "Batch lines: {\"category\": \"length\", \"input\": \"1\", \"from\": \"mile\",\n"
+    "\"to\": \"m\"} with an optional \"separator\"; one convert command serves the\n"
+    "whole batch, so its working values carry over from line to line.\n";
+
+int usageError(std::ostream& err, std::string_view problem) {
+    err << "tramelo-convert: " << problem << '\n'
+        << kUsage << "Try 'tramelo-convert --help' for more information.\n";
+    return kExitUsage;
+}
+
+std::string unknownCategory(std::string_view text) {
+    return "unknown category '" + std::string(text) +
+           "' (one of: length area volume mass temperature speed)";
+}
+
+int list(std::span<const std::string_view> operands, std::ostream& out, std::ostream& err) {
+    if (operands.empty()) {
+        for (const CategoryInfo& info : categories()) {
+            out << info.key << '\t' << info.caption << '\n';
+        }
+        return kExitOk;
+    }
+    if (operands.size() > 1) {
+        return usageError(err, "--list takes at most one CATEGORY");
+    }
+    const std::optional<Category> category = findCategory(operands.front());
+    if (!category) {
+        return usageError(err, unknownCategory(operands.front()));
+    }
+    for (const Unit& unit : categoryInfo(*category).units) {
+        out << unit.name << '\n';
+    }
+    return kExitOk;
+}
+
+int convert(std::span<const std::string_view> operands, DecimalSeparator separator,
+            std::ostream& out, std::ostream& err) {
+    if (operands.size() != 4) {
+        return usageError(err, "expected CATEGORY VALUE FROM TO, got " +
+                                   std::to_string(operands.size()) + " argument" +
+                                   (operands.size() == 1 ? "" : "s"));
+    }
+    const std::optional<Category> category = findCategory(operands[0]);
+    if (!category) {
+        return usageError(err, unknownCategory(operands[0]));
+    }
+    ConvertCommand command;
+    try {
+        const ConvertOutcome outcome =
+            command.run({*category, operands[1], operands[2], operands[3], separator});
+        if (outcome.kind == ConvertOutcome::Kind::Result) {
+            out << outcome.text << '\n';
+            return kExitOk;
+        }
+        err << outcome.text << '\n';
+        return kExitMessage;
+    } catch (const Exception& fault) {
+        err << fault.kind() << ": " << fault.what() << '\n';
+        return kExitFault;
+    }
+}
+
+enum class Mode { Convert, List, Batch };
+
+} // namespace
+
+DecimalSeparator regionalSeparator() noexcept {
+    const std::lconv* conventions = std::localeconv();
+    if (conventions == nullptr || conventions->decimal_point == nullptr) {
+        return {};
+    }
+    return DecimalSeparator::fromText(conventions->decimal_point);
+}
+
+int runCli(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+           std::ostream& err) {
+    Mode mode = Mode::Convert;
+    std::optional<DecimalSeparator> separator;
+
+    // Options come before the first operand only: a VALUE such as "-5" must
+    // reach the converter as it stands.
+    std::size_t next = 0;
+    for (; next < args.size(); ++next) {
+        const std::string_view arg = args[next];
+        if (arg == "--") {
+            ++next;
+            break;
+        }
+        if (arg.size() < 2 || arg.front() != '-') {
+            break;
+        }
+        if (arg == "--help" || arg == "-h") {
+            out << kUsage << '\n' << kHelp;
+            return kExitOk;
+        }
+        if (arg == "--list" || arg == "--batch") {
+            const Mode wanted = arg == "--list" ? Mode::List : Mode::Batch;
+            if (mode != Mode::Convert && mode != wanted) {
+                return usageError(err, "--list and --batch can't be combined");
+            }
+            mode = wanted;
+            continue;
+        }
+        std::string_view value;
+        if (arg == "--separator") {
+            if (next + 1 == args.size()) {
+                return usageError(err, "--separator needs a value");
+            }
+            value = args[++next];
+        } else if (arg.starts_with("--separator=")) {
+            value = arg.substr(std::string_view("--separator=").size());
+        } else {
+            return usageError(err, "unknown option '" + std::string(arg) + "'");
+        }
+        const DecimalSeparator parsed = DecimalSeparator::fromText(value);
+        if (parsed.text() != value) {
+            return usageError(err, "the separator must be exactly one character, not '" +
+                                       std::string(value) + "'");
+        }
+        separator = parsed;
+    }
+    const std::span<const std::string_view> operands = args.subspan(next);
+
+    switch (mode) {
+    case Mode::List:
+        return list(operands, out, err);
+    case Mode::Batch:
+        if (!operands.empty()) {
+            return usageError(err, "--batch takes no arguments");
+        }
+        return runBatch(in, out, err, separator.value_or(regionalSeparator()));
+    case Mode::Convert:
+        break;
+    }
+    return convert(operands, separator.value_or(regionalSeparator()), out, err);
+}
+
+} // namespace tramelo::cli
