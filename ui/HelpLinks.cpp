@@ -3,20 +3,45 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QString>
 #include <QUrl>
 
 namespace tramelo::ui {
 
-// Placeholder until the help page is built: the program's own copy next to
-// the executable.
-QUrl helpPageUrl() {
-    return QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath("Help.html"));
+namespace {
+
+constexpr auto kBuiltHelpPage = QLatin1StringView("Help.html");
+// The help page of an installed program, from the program's folder: the
+// install rules put it in share/tramelo next to bin.
+constexpr auto kInstalledHelpPage = QLatin1StringView("../share/tramelo/Help.html");
+constexpr auto kAuthorPage = QLatin1StringView("http://tramelo.example.org");
+
+} // namespace
+
+QUrl helpPageUrlFor(const QString& programDir) {
+    const QDir dir(programDir);
+    QString path = dir.absoluteFilePath(kBuiltHelpPage);
+    if (!QFileInfo(path).isFile()) {
+        path = dir.absoluteFilePath(kInstalledHelpPage);
+    }
+    return QUrl::fromLocalFile(QDir::cleanPath(path));
 }
 
-QUrl authorPageUrl() { return QUrl(QStringLiteral("http://tramelo.example.org")); }
+QUrl helpPageUrl() {
+    return helpPageUrlFor(QCoreApplication::applicationDirPath());
+}
 
-void openHelpPage() { QDesktopServices::openUrl(helpPageUrl()); }
+QUrl authorPageUrl() {
+    return QUrl(kAuthorPage);
+}
 
-void openAuthorPage() { QDesktopServices::openUrl(authorPageUrl()); }
+void openHelpPage() {
+    QDesktopServices::openUrl(helpPageUrl());
+}
+
+void openAuthorPage() {
+    QDesktopServices::openUrl(authorPageUrl());
+}
 
 } // namespace tramelo::ui

@@ -1,0 +1,419 @@
+// The about window: how it opens and closes, what it shows and how its text
+// box and links answer the mouse and the keyboard.
+#include "Oprogramu.h"
+#include "qt_printers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QFontInfo>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kMemoText = QStringLiteral("Tramelo 1.0\n"
+                                         "Autor:  Tramelo developers\n"
+                                         "E-mail: tramelo@example.org\n"
+                                         "tramelo.example.org\n"
+                                         "Datum: 2.11.2004");
+
+// Runs the deletes that closing a window posted.
+void runDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <typename T> T* child(const QWidget& window, const char* name) {
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+// The mouse as a person uses it; the events are those the platform sends.
+enum class Gesture { Press, Click, DoubleClick, PressMoveRelease, RightClick };
+
+void perform(QWidget* target, Gesture gesture, QPoint at) {
+    switch (gesture) {
+    case Gesture::Press:
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        break;
+    case Gesture::Click:
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+        break;
+    case Gesture::DoubleClick: // the second press comes as a press and then a double click
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+        break;
+    case Gesture::PressMoveRelease:
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseMove(target, at + QPoint(60, 20));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at + QPoint(60, 20));
+        break;
+    case Gesture::RightClick:
+        QTest::mousePress(target, Qt::RightButton, {}, at);
+        QTest::mouseRelease(target, Qt::RightButton, {}, at);
+        break;
+    }
+}
+
+class AboutWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window_ = std::make_unique<TfrmOProgramu>();
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    TfrmOProgramu& window() { return *window_; }
+
+private:
+    std::unique_ptr<TfrmOProgramu> window_;
+};
+
+// Closes what showNew opened and lets the closes free the windows.
+class ShowNewTest : public testing::Test {
+protected:
+    void TearDown() override {
+        for (const QPointer<TfrmOProgramu>& window : opened_) {
+            if (window) {
+                window->close();
+            }
+        }
+        runDeferredDeletes();
+    }
+
+    QPointer<TfrmOProgramu> showNew() {
+        QPointer<TfrmOProgramu> window = TfrmOProgramu::showNew();
+        opened_.push_back(window);
+        return window;
+    }
+
+private:
+    std::vector<QPointer<TfrmOProgramu>> opened_;
+};
+
+TEST_F(ShowNewTest, EachCallOpensANewTopLevelWindowExactlyOverThePreviousOne) {
+    const std::vector<QPointer<TfrmOProgramu>> windows{showNew(), showNew(), showNew()};
+
+    for (const auto& window : windows) {
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->parent(), nullptr);
+        EXPECT_FALSE(window->isModal());
+        EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("O aplikaci..."));
+        EXPECT_EQ(window->pos(), QPoint(337, 216));
+        EXPECT_EQ(window->size(), QSize(250, 175));
+        EXPECT_EQ(window->frameGeometry(), windows.front()->frameGeometry());
+    }
+    EXPECT_NE(windows[0], windows[1]);
+    EXPECT_NE(windows[1], windows[2]);
+    EXPECT_NE(windows[0], windows[2]);
+
+    // The newest is the active window, with the focus in its text box.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(windows[2]));
+    EXPECT_EQ(QApplication::activeWindow(), windows[2].data());
+    EXPECT_EQ(QApplication::focusWidget(), child<QPlainTextEdit>(*windows[2], "Memo1"));
+}
+
+TEST_F(ShowNewTest, ClosingFreesTheWindowAndTheNextOneStartsAfresh) {
+    QPointer<TfrmOProgramu> first = showNew();
+    ASSERT_TRUE(first);
+    first->resize(400, 300);
+    first->move(10, 20);
+    ASSERT_TRUE(first->close());
+    runDeferredDeletes();
+    EXPECT_TRUE(first.isNull());
+
+    QPointer<TfrmOProgramu> second = showNew();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->pos(), QPoint(337, 216));
+    EXPECT_EQ(second->size(), QSize(250, 175));
+    auto* memo = child<QPlainTextEdit>(*second, "Memo1");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->toPlainText(), kMemoText);
+}
+
+TEST_F(ShowNewTest, ClosingOneLeavesTheOthersOpen) {
+    QPointer<TfrmOProgramu> lower = showNew();
+    QPointer<TfrmOProgramu> upper = showNew();
+    ASSERT_TRUE(upper->close());
+    runDeferredDeletes();
+    EXPECT_TRUE(upper.isNull());
+    ASSERT_TRUE(lower);
+    EXPECT_TRUE(lower->isVisible());
+}
+
+TEST(AboutWindowLifetime, WindowsStillOpenWhenTheApplicationQuitsAreFreed) {
+    const QPointer<TfrmOProgramu> first = TfrmOProgramu::showNew();
+    const QPointer<TfrmOProgramu> second = TfrmOProgramu::showNew();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+}
+
+TEST(AboutWindowLifetime, AnOpenAboutWindowDoesNotKeepTheProgramRunning) {
+    TfrmOProgramu window;
+    EXPECT_FALSE(window.testAttribute(Qt::WA_QuitOnClose));
+}
+
+TEST_F(AboutWindowTest, IsASizeableWindowWithMinimizeAndMaximizeButtons) {
+    const Qt::WindowFlags flags = window().windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::Window));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    EXPECT_LT(window().minimumWidth(), 250);
+    EXPECT_GT(window().maximumWidth(), 250);
+    EXPECT_LT(window().minimumHeight(), 175);
+    EXPECT_GT(window().maximumHeight(), 175);
+}
+
+TEST_F(AboutWindowTest, ControlFontsAreTheNearestInstalledFacesAtTheDesignedSizes) {
+    const struct {
+        const char* name;
+        QString family;
+        int pixels;
+    } cases[] = {
+        {"TfrmOProgramu", QStringLiteral("Liberation Sans"), 11},
+        {"Label1", QStringLiteral("Liberation Sans"), 11},
+        {"Label2", QStringLiteral("Liberation Sans"), 11},
+        {"Label3", QStringLiteral("Liberation Sans"), 11},
+        {"Memo1", QStringLiteral("DejaVu Sans"), 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QWidget* widget = c.name == std::string_view("TfrmOProgramu")
+                                    ? &window()
+                                    : child<QWidget>(window(), c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->font().pixelSize(), c.pixels);
+        EXPECT_EQ(QFontInfo(widget->font()).family(), c.family);
+        EXPECT_EQ(QFontInfo(widget->font()).pixelSize(), c.pixels);
+    }
+}
+
+TEST_F(AboutWindowTest, ControlsSitWhereDesigned) {
+    const struct {
+        const char* name;
+        QPoint pos;
+        QSize size; // empty: the control sizes itself to its text
+    } cases[] = {
+        {"Memo1", {8, 8}, {241, 89}},    {"Label1", {32, 112}, {}},
+        {"Label2", {48, 136}, {}},       {"Label3", {80, 152}, {}},
+        {"Panel1", {160, 56}, {81, 41}}, {"Image2", {22, 12}, {57, 33}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QWidget* widget = child<QWidget>(window(), c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->pos(), c.pos);
+        if (c.size.isEmpty()) {
+            EXPECT_EQ(widget->size(), widget->sizeHint());
+        } else {
+            EXPECT_EQ(widget->size(), c.size);
+        }
+    }
+    EXPECT_EQ(child<QWidget>(window(), "Image2")->parentWidget(),
+              child<QWidget>(window(), "Panel1"));
+}
+
+TEST_F(AboutWindowTest, ResizingTheWindowMovesNoControl) {
+    const QList<QWidget*> controls = window().findChildren<QWidget*>();
+    std::vector<QRect> before;
+    for (const QWidget* control : controls) {
+        before.push_back(control->geometry());
+    }
+    for (const QSize size : {QSize(500, 400), QSize(120, 90), QSize(250, 175)}) {
+        window().resize(size);
+        QCoreApplication::processEvents();
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            EXPECT_EQ(controls[i]->geometry(), before[static_cast<std::size_t>(i)])
+                << controls[i]->objectName().toStdString() << " at " << size.width() << "x"
+                << size.height();
+        }
+    }
+}
+
+TEST_F(AboutWindowTest, LabelsShowTheirTextsColoursAndPointers) {
+    const struct {
+        const char* name;
+        QString text;
+        QColor colour;
+        bool underlined;
+        Qt::CursorShape cursor;
+    } cases[] = {
+        {"Label1", QStringLiteral("Více informací se dozvíte v nápovědě..."), QColor(0, 0, 255),
+         true, Qt::PointingHandCursor},
+        {"Label2", QStringLiteral("WWW stránky autora programu:"), QColor(0, 0, 0), false,
+         Qt::ArrowCursor},
+        {"Label3", QStringLiteral("tramelo.example.org"), QColor(0, 0, 255), true,
+         Qt::PointingHandCursor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLabel* label = child<QLabel>(window(), c.name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), c.text);
+        EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), c.colour);
+        EXPECT_EQ(label->palette().color(QPalette::Inactive, QPalette::WindowText), c.colour);
+        EXPECT_EQ(label->font().underline(), c.underlined);
+        EXPECT_EQ(label->cursor().shape(), c.cursor);
+        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+
+        // Drawn in that colour: the underline, or the strokes of the letters,
+        // hold pixels of exactly the label's colour.
+        const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        bool found = false;
+        for (int y = 0; y < image.height() && !found; ++y) {
+            for (int x = 0; x < image.width() && !found; ++x) {
+                found = QColor(image.pixel(x, y)) == c.colour;
+            }
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(AboutWindowTest, TextBoxIsAFramelessReadOnlyPartOfTheWindow) {
+    auto* memo = child<QPlainTextEdit>(window(), "Memo1");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->toPlainText(), kMemoText);
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(memo->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
+
+    const QColor buttonFace = window().palette().color(QPalette::Button);
+    EXPECT_EQ(memo->viewport()->palette().color(QPalette::Base), buttonFace);
+    // Below the last line the box shows nothing but its background.
+    const QImage image = memo->grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(2, memo->height() - 2)), buttonFace);
+}
+
+TEST_F(AboutWindowTest, TheTextBoxIsTheOnlyTabStop) {
+    for (const QWidget* widget : window().findChildren<QWidget*>()) {
+        const bool tabStop = (widget->focusPolicy() & Qt::TabFocus) != 0;
+        EXPECT_EQ(tabStop, widget->objectName() == QStringLiteral("Memo1"))
+            << widget->objectName().toStdString();
+    }
+}
+
+TEST_F(AboutWindowTest, LogoPanelLiesOverTheTextBoxAndShowsTheLogoUnscaledAndClipped) {
+    auto* panel = child<QFrame>(window(), "Panel1");
+    auto* image = child<QLabel>(window(), "Image2");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(image, nullptr);
+    const QColor buttonFace = window().palette().color(QPalette::Button);
+
+    EXPECT_EQ(panel->frameShape(), QFrame::NoFrame);
+    EXPECT_TRUE(panel->autoFillBackground());
+    EXPECT_EQ(panel->palette().color(QPalette::Window), buttonFace);
+    EXPECT_EQ(panel->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window().childAt(165, 60), panel); // panel over the text box
+    EXPECT_EQ(window().childAt(200, 80), image);
+
+    EXPECT_FALSE(image->hasScaledContents());
+    EXPECT_EQ(image->pixmap().size(), QSize(50, 27));
+    // The panel (41 high) cuts off the bottom of the image control (12 + 33).
+    EXPECT_EQ(image->visibleRegion().boundingRect(), QRect(0, 0, 57, 29));
+
+    // On screen: the logo's own pixels from the image control's top-left
+    // corner, the panel's colour around it.
+    const QImage logo = QImage(QStringLiteral(":/images/logo.jpg"));
+    const QImage shown = window().grab().toImage();
+    const QPoint origin(160 + 22, 56 + 12);
+    for (const QPoint p :
+         {QPoint(0, 0), QPoint(49, 0), QPoint(0, 26), QPoint(49, 26), QPoint(25, 13)}) {
+        EXPECT_EQ(shown.pixel(origin + p), logo.pixel(p)) << p.x() << "," << p.y();
+    }
+    EXPECT_EQ(QColor(shown.pixel(origin + QPoint(52, 5))), buttonFace);
+    EXPECT_EQ(QColor(shown.pixel(origin + QPoint(5, 28))), buttonFace);
+    EXPECT_EQ(QColor(shown.pixel(QPoint(160 + 2, 56 + 2))), buttonFace);
+}
+
+TEST_F(AboutWindowTest, TypingNeverChangesTheText) {
+    auto* memo = child<QPlainTextEdit>(window(), "Memo1");
+    ASSERT_NE(memo, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("vloženo"));
+    memo->setFocus();
+
+    QTest::keyClicks(memo, QStringLiteral("abc 123"));
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_Delete),
+          QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Tab),
+          QKeySequence(QKeySequence::Paste), QKeySequence(QKeySequence::Cut),
+          QKeySequence(QKeySequence::Undo), QKeySequence(QKeySequence::SelectAll),
+          QKeySequence(Qt::Key_Delete)}) {
+        QTest::keySequence(memo, keys);
+        EXPECT_EQ(memo->toPlainText(), kMemoText) << keys.toString().toStdString();
+    }
+}
+
+TEST_F(AboutWindowTest, ALeftPressOnTheTextDragsItAndPlacesNoCaret) {
+    auto* memo = child<QPlainTextEdit>(window(), "Memo1");
+    ASSERT_NE(memo, nullptr);
+    const struct {
+        const char* name;
+        Gesture gesture;
+        int drags;
+    } cases[] = {
+        {"press", Gesture::Press, 1},
+        {"click", Gesture::Click, 1},
+        {"double click", Gesture::DoubleClick, 2},
+        {"press, move, release", Gesture::PressMoveRelease, 1},
+        {"right click", Gesture::RightClick, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList payloads;
+        QStringList formats;
+        const QMetaObject::Connection connection =
+            QObject::connect(&window(), &TfrmOProgramu::memoDragStarting, [&](QDrag* drag) {
+                EXPECT_EQ(drag->source(), memo);
+                formats += drag->mimeData()->formats();
+                payloads += QString::fromUtf8(
+                    drag->mimeData()->data(QString::fromLatin1(TfrmOProgramu::kMemoDragMimeType)));
+            });
+        // On the third line, away from where the caret stands (the start).
+        perform(memo->viewport(), c.gesture, QPoint(60, 40));
+        QObject::disconnect(connection);
+
+        EXPECT_EQ(payloads.size(), c.drags);
+        for (const QString& payload : payloads) {
+            EXPECT_EQ(payload, kMemoText);
+        }
+        // Only this program's own type: no other program takes the drop.
+        for (const QString& format : formats) {
+            EXPECT_EQ(format, QString::fromLatin1(TfrmOProgramu::kMemoDragMimeType));
+        }
+        EXPECT_EQ(memo->textCursor().position(), 0);
+        EXPECT_FALSE(memo->textCursor().hasSelection());
+        EXPECT_EQ(memo->toPlainText(), kMemoText);
+    }
+}
+
+} // namespace
