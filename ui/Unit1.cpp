@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
 #include <QStringList>
@@ -61,6 +63,14 @@ void fillUnitList(QComboBox& list, tramelo::Category category) {
     }
 }
 
+// A unit list's text is what was typed (or completed) into it. On leaving
+// the field QComboBox would replace a text that matches an entry apart from
+// case with that entry ("M" with "m"), although unit names are told apart by
+// case; that replacement is switched off.
+void keepTypedText(QComboBox& list) {
+    QObject::disconnect(list.lineEdit(), &QLineEdit::editingFinished, &list, nullptr);
+}
+
 // No entry chosen and the placeholder in the edit field.
 void showPlaceholder(QComboBox& list) {
     list.setCurrentIndex(-1);
@@ -76,6 +86,7 @@ TfrmHlavni::TfrmHlavni(QWidget* parent)
     setUpMenu();
 
     connect(ui_.btnProved, &QPushButton::clicked, this, &TfrmHlavni::btnProvedClick);
+    ui_.btnProved->installEventFilter(this);
     connect(ui_.Konec1, &QAction::triggered, this, &TfrmHlavni::Konec1Click);
     connect(ui_.Npovda2, &QAction::triggered, this, &TfrmHlavni::Npovda2Click);
     connect(ui_.Oaplikaci1, &QAction::triggered, this, &TfrmHlavni::Oaplikaci1Click);
@@ -111,8 +122,10 @@ void TfrmHlavni::setUpAppearance() {
     }
     ui_.edtDo->setPalette(resultPalette);
 
-    ui_.CBoxZ->lineEdit()->setAccessibleName(ui_.CBoxZ->accessibleName());
-    ui_.CBoxDo->lineEdit()->setAccessibleName(ui_.CBoxDo->accessibleName());
+    for (QComboBox* list : {ui_.CBoxZ, ui_.CBoxDo}) {
+        list->lineEdit()->setAccessibleName(list->accessibleName());
+        keepTypedText(*list);
+    }
 
     // Fixed size: the client area plus the menu bar above it.
     setFixedSize(kClientWidth, kClientHeight + ui_.MainMenu1->sizeHint().height());
@@ -158,6 +171,21 @@ void TfrmHlavni::changeEvent(QEvent* event) {
         readDecimalSeparator();
     }
     QMainWindow::changeEvent(event);
+}
+
+bool TfrmHlavni::eventFilter(QObject* watched, QEvent* event) {
+    // The button is no default button, so QPushButton leaves Enter alone; like
+    // Space, Enter presses the button that has the focus.
+    if (watched == ui_.btnProved && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            modifiers == Qt::NoModifier) {
+            ui_.btnProved->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 tramelo::Category TfrmHlavni::currentCategory() const {

@@ -1,0 +1,607 @@
+// The main window driven through its controls, as a person would: keys typed
+// into the focused control, the button clicked, menu items chosen.
+#include "Application.h"
+#include "Unit1.h"
+
+#include "modal_box_watcher.h"
+#include "recording_presenter.h"
+
+#include "tramelo/catalogue.h"
+#include "tramelo/convert_command.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kPlaceholder = QStringLiteral("[vyberte]");
+
+QStringList unitNames(tramelo::Category category) {
+    QStringList names;
+    for (const tramelo::Unit& unit : tramelo::categoryInfo(category).units) {
+        names.append(QString::fromUtf8(unit.name.data(), static_cast<qsizetype>(unit.name.size())));
+    }
+    return names;
+}
+
+QStringList itemTexts(const QComboBox& list) {
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i) {
+        texts.append(list.itemText(i));
+    }
+    return texts;
+}
+
+// The control that has the keyboard focus; an editable list's line edit
+// counts as the list.
+QWidget* focusedControl() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && qobject_cast<QComboBox*>(focus->parentWidget()) != nullptr) {
+        return focus->parentWidget();
+    }
+    return focus;
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+void type(const QString& text) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(tramelo::Category)
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TfrmHlavni> window_;
+    RecordingPresenter presenter_;
+
+    template <typename T> T* child(const char* name) const {
+        T* found = window_->findChild<T*>(QString::fromLatin1(name));
+        if (found == nullptr) {
+            qFatal("no %s named %s", T::staticMetaObject.className(), name);
+        }
+        return found;
+    }
+    QLineEdit* edtZ() const { return child<QLineEdit>("edtZ"); }
+    QLineEdit* edtDo() const { return child<QLineEdit>("edtDo"); }
+    QComboBox* CBoxZ() const { return child<QComboBox>("CBoxZ"); }
+    QComboBox* CBoxDo() const { return child<QComboBox>("CBoxDo"); }
+    QPushButton* btnProved() const { return child<QPushButton>("btnProved"); }
+    QAction* action(const QString& name) const {
+        auto* found = window_->findChild<QAction*>(name);
+        if (found == nullptr) {
+            qFatal("no action named %s", qPrintable(name));
+        }
+        return found;
+    }
+
+    // Shows the window, makes it active and waits until it is.
+    void showActive() {
+        window_->show();
+        activate();
+    }
+
+    // Makes the window active again, as the window system does when a box
+    // over it closes.
+    void activate() {
+        QApplication::setActiveWindow(window_.get());
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    // Types into a list as a person would: Tab moves the focus there and
+    // selects its text, the typed keys replace it.
+    static void typeIntoList(QComboBox* list, const QString& text) {
+        list->setFocus(Qt::TabFocusReason);
+        list->lineEdit()->selectAll();
+        type(text);
+    }
+
+    // Fills the three inputs by typing and clicks the button.
+    void convert(const QString& input, const QString& source, const QString& target) {
+        edtZ()->setFocus(Qt::TabFocusReason);
+        edtZ()->selectAll();
+        type(input);
+        typeIntoList(CBoxZ(), source);
+        typeIntoList(CBoxDo(), target);
+        QTest::mouseClick(btnProved(), Qt::LeftButton);
+    }
+
+private slots:
+    void init() {
+        presenter_.information.clear();
+        presenter_.errors.clear();
+        window_ = std::make_unique<TfrmHlavni>();
+        window_->setMessagePresenter(&presenter_);
+        window_->setDecimalPointSource([] { return QStringLiteral("."); });
+        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(&presenter_);
+        showActive();
+    }
+
+    void cleanup() {
+        window_.reset();
+        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+    }
+
+    void startState() {
+        QCOMPARE(window_->windowTitle(),
+                 QStringLiteral("Tramelo 1.0      --- Tramelo developers --- TD --- 2004 ---"));
+        QVERIFY(action(QStringLiteral("Dlka1"))->isChecked());
+        QCOMPARE(window_->currentCategory(), tramelo::Category::Length);
+        const QStringList lengthUnits{QStringLiteral("m"),    QStringLiteral("yd"),
+                                      QStringLiteral("ft"),   QStringLiteral("in"),
+                                      QStringLiteral("mile"), QStringLiteral("n mile"),
+                                      QStringLiteral("A"),    QStringLiteral("versta")};
+        for (QComboBox* list : {CBoxZ(), CBoxDo()}) {
+            QCOMPARE(itemTexts(*list), lengthUnits);
+            QCOMPARE(list->currentText(), kPlaceholder);
+            QCOMPARE(list->currentIndex(), -1);
+            QVERIFY(list->isEditable());
+            QCOMPARE(list->insertPolicy(), QComboBox::NoInsert);
+            QCOMPARE(list->maxVisibleItems(), 8);
+        }
+        QCOMPARE(focusedControl(), edtZ());
+        QVERIFY(edtZ()->text().isEmpty());
+        QVERIFY(edtDo()->text().isEmpty());
+        QVERIFY(!edtDo()->isEnabled());
+        QVERIFY(edtDo()->isReadOnly());
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            QCOMPARE(edtDo()->palette().color(group, QPalette::Base), QColor(255, 251, 240));
+        }
+        QVERIFY(edtDo()->font().bold());
+        QCOMPARE(edtDo()->font().pixelSize(), 11);
+        QCOMPARE(edtZ()->font().pixelSize(), 11);
+        QCOMPARE(child<QLabel>("lblZ")->font().pixelSize(), 13);
+        QVERIFY(child<QLabel>("lblDo")->font().bold());
+        QVERIFY(!btnProved()->autoDefault());
+        QVERIFY(!btnProved()->isDefault());
+        QCOMPARE(edtZ()->accessibleDescription(), QStringLiteral("Hodnota k převodu"));
+        QCOMPARE(edtDo()->accessibleDescription(), QStringLiteral("Výsledek převodu"));
+        QCOMPARE(CBoxDo()->accessibleName(), QStringLiteral("Jednotka Do"));
+    }
+
+    void windowFrame() {
+        QCOMPARE(window_->pos(), QPoint(224, 167));
+        QCOMPARE(window_->centralWidget()->size(), QSize(495, 108));
+        QCOMPARE(window_->centralWidget()->y(), window_->menuBar()->height());
+        QCOMPARE(window_->menuBar()->objectName(), QStringLiteral("MainMenu1"));
+        QCOMPARE(window_->minimumSize(), window_->maximumSize());
+        const Qt::WindowFlags flags = window_->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window_->palette().color(QPalette::Window),
+                 QApplication::palette().color(QPalette::Window));
+    }
+
+    void controlGeometry_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("edtZ") << "edtZ" << QRect(8, 32, 129, 21);
+        QTest::newRow("edtDo") << "edtDo" << QRect(264, 32, 129, 21);
+        QTest::newRow("CBoxZ") << "CBoxZ" << QRect(144, 32, 81, 21);
+        QTest::newRow("CBoxDo") << "CBoxDo" << QRect(400, 32, 81, 21);
+        QTest::newRow("btnProved") << "btnProved" << QRect(192, 72, 75, 25);
+        // The labels size themselves to their text; their place is fixed.
+        QTest::newRow("lblZ") << "lblZ" << QRect(8, 11, -1, -1);
+        QTest::newRow("lblDo") << "lblDo" << QRect(264, 11, -1, -1);
+    }
+
+    void controlGeometry() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        const auto* control = window_->findChild<QWidget*>(name);
+        QVERIFY(control != nullptr);
+        QCOMPARE(control->parentWidget(), window_->centralWidget());
+        if (geometry.width() < 0) {
+            QCOMPARE(control->pos(), geometry.topLeft());
+            QCOMPARE(control->size(), control->sizeHint());
+        } else {
+            QCOMPARE(control->geometry(), geometry);
+        }
+    }
+
+    void conversion_data() {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("mile to n mile") << "Dlka1"
+                                        << "1"
+                                        << "mile"
+                                        << "n mile"
+                                        << " 0.86897624190";
+        QTest::newRow("m^3 to l") << "Objem1"
+                                  << "1"
+                                  << "m^3"
+                                  << "l"
+                                  << " 1000.00000000000";
+        QTest::newRow("mile to m") << "Dlka1"
+                                   << "1"
+                                   << "mile"
+                                   << "m"
+                                   << " 1.6093440000 E+03";
+        QTest::newRow("negative, °F to °C") << "Teplota1"
+                                            << "-40"
+                                            << "°F"
+                                            << "°C"
+                                            << "- 40.00000000000";
+    }
+
+    void conversion() {
+        QFETCH(QString, category);
+        QFETCH(QString, input);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QString, result);
+        action(category)->trigger();
+        convert(input, source, target);
+        QCOMPARE(CBoxZ()->currentText(), source);
+        QCOMPARE(CBoxDo()->currentText(), target);
+        QCOMPARE(edtDo()->text(), result);
+        QVERIFY(edtDo()->isEnabled());
+        QVERIFY(edtDo()->isReadOnly());
+        QVERIFY(presenter_.information.isEmpty());
+        QVERIFY(presenter_.errors.isEmpty());
+    }
+
+    void messages_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no value") << ""
+                                  << "mile"
+                                  << "m"
+                                  << "Nezadali jste žádnou hodnotu.";
+        QTest::newRow("no units") << "abc" << kPlaceholder << kPlaceholder
+                                  << "Nevybrali jste jednotky";
+        QTest::newRow("target not chosen") << "1"
+                                           << "m" << kPlaceholder << "Nevybrali jste jednotky";
+        QTest::newRow("wrong case is no unit") << "1"
+                                               << "m"
+                                               << "MILE"
+                                               << "Nevybrali jste jednotky";
+    }
+
+    void messages() {
+        QFETCH(QString, input);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        convert(input, source, target);
+        QCOMPARE(CBoxDo()->currentText(), target);
+        QCOMPARE(presenter_.information, QStringList{message});
+        QVERIFY(presenter_.errors.isEmpty());
+        QVERIFY(edtDo()->text().isEmpty());
+        QVERIFY(!edtDo()->isEnabled());
+    }
+
+    // The real information box: caption, no icon, one OK button that Enter
+    // and Esc both press, centred on the screen.
+    void informationBox_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Enter") << Qt::Key_Return;
+        QTest::newRow("Esc") << Qt::Key_Escape;
+    }
+
+    void informationBox() {
+        QFETCH(Qt::Key, key);
+        window_->setMessagePresenter(nullptr);
+        ModalBoxWatcher watcher(key);
+        QTest::mouseClick(btnProved(), Qt::LeftButton);
+        QCOMPARE(watcher.seen.size(), 1);
+        const SeenBox& box = watcher.seen.front();
+        QCOMPARE(box.title, QStringLiteral("Tramelo"));
+        QCOMPARE(box.text, QStringLiteral("Nezadali jste žádnou hodnotu."));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY(box.okIsDefault);
+        QVERIFY(box.okIsEscape);
+        QVERIFY(box.applicationModal);
+        QVERIFY((box.frame.center() - box.screen.center()).manhattanLength() <= 2);
+        // The box is gone and the window answers again.
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        activate();
+        convert(QStringLiteral("2"), QStringLiteral("m"), QStringLiteral("m"));
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 2.00000000000"));
+    }
+
+    // A number that can't be read raises a fault in the click handler; the
+    // application catches it, the real error box shows it, the program goes on.
+    void faultThroughApplication() {
+        window_->setMessagePresenter(nullptr);
+        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        ModalBoxWatcher watcher;
+        convert(QStringLiteral("abc"), QStringLiteral("m"), kPlaceholder);
+        QCOMPARE(watcher.seen.size(), 1);
+        const SeenBox& box = watcher.seen.front();
+        QCOMPARE(box.title, QStringLiteral("Tramelo"));
+        QCOMPARE(box.text, QStringLiteral("'abc' is not a valid floating point value."));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY(box.applicationModal);
+        QVERIFY((box.frame.center() - box.screen.center()).manhattanLength() <= 2);
+        QVERIFY(!edtDo()->isEnabled());
+
+        // The window still works: the button again, this time by keyboard.
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        activate();
+        convert(QStringLiteral("1"), QStringLiteral("mile"), QStringLiteral("n mile"));
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 0.86897624190"));
+        btnProved()->setFocus(Qt::TabFocusReason);
+        edtZ()->setText(QStringLiteral("1e400"));
+        press(Qt::Key_Space);
+        QCOMPARE(watcher.seen.size(), 2);
+        QCOMPARE(watcher.seen.back().text, QStringLiteral("Floating point overflow."));
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 0.86897624190"));
+    }
+
+    void categorySwitch_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<tramelo::Category>("category");
+        QTest::newRow("Délka") << "Dlka1" << tramelo::Category::Length;
+        QTest::newRow("Obsah") << "Obsah1" << tramelo::Category::Area;
+        QTest::newRow("Objem") << "Objem1" << tramelo::Category::Volume;
+        QTest::newRow("Hmotnost") << "Hmotnost1" << tramelo::Category::Mass;
+        QTest::newRow("Teplota") << "Teplota1" << tramelo::Category::Temperature;
+        QTest::newRow("Rychlost") << "Rychlost1" << tramelo::Category::Speed;
+    }
+
+    void categorySwitch() {
+        QFETCH(QString, item);
+        QFETCH(tramelo::Category, category);
+        convert(QStringLiteral("1"), QStringLiteral("mile"), QStringLiteral("n mile"));
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 0.86897624190"));
+        const double base = window_->convertCommand().baseValue();
+        const double result = window_->convertCommand().resultValue();
+        QCOMPARE(base, 1609.344);
+
+        // Chosen twice: the second time the item is already checked and stays so.
+        for (int time = 0; time < 2; ++time) {
+            action(item)->trigger();
+            QVERIFY(action(item)->isChecked());
+            QCOMPARE(action(item)->actionGroup()->checkedAction(), action(item));
+            QCOMPARE(window_->currentCategory(), category);
+            for (QComboBox* list : {CBoxZ(), CBoxDo()}) {
+                QCOMPARE(itemTexts(*list), unitNames(category));
+                QCOMPARE(list->currentText(), kPlaceholder);
+                QCOMPARE(list->currentIndex(), -1);
+            }
+            QCOMPARE(edtZ()->text(), QStringLiteral("1"));
+            QCOMPARE(edtDo()->text(), QStringLiteral(" 0.86897624190"));
+            QVERIFY(edtDo()->isEnabled());
+            QCOMPARE(window_->convertCommand().baseValue(), base);
+            QCOMPARE(window_->convertCommand().resultValue(), result);
+        }
+    }
+
+    // The items are radio items of one exclusive group.
+    void categoryItemsAreRadioItems() {
+        const QActionGroup* group = action(QStringLiteral("Dlka1"))->actionGroup();
+        QVERIFY(group != nullptr);
+        QCOMPARE(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
+        QCOMPARE(group->actions().size(), 6);
+        for (const tramelo::CategoryInfo& info : tramelo::categories()) {
+            QAction* item = action(QString::fromUtf8(info.menuItem.data(),
+                                                     static_cast<qsizetype>(info.menuItem.size())));
+            QCOMPARE(item->actionGroup(), group);
+            QVERIFY(item->isCheckable());
+            QVERIFY(item->shortcut().isEmpty());
+        }
+    }
+
+    void tabOrder() {
+        // Before the first result the result box is skipped.
+        QCOMPARE(focusedControl(), edtZ());
+        const QList<QWidget*> before{CBoxZ(), CBoxDo(), btnProved(), edtZ()};
+        for (QWidget* next : before) {
+            press(Qt::Key_Tab);
+            QCOMPARE(focusedControl(), next);
+        }
+
+        convert(QStringLiteral("1"), QStringLiteral("m"), QStringLiteral("yd"));
+        QVERIFY(edtDo()->isEnabled());
+        edtZ()->setFocus(Qt::TabFocusReason);
+        const QList<QWidget*> after{edtDo(), CBoxZ(), CBoxDo(), btnProved(), edtZ()};
+        for (QWidget* next : after) {
+            press(Qt::Key_Tab);
+            QCOMPARE(focusedControl(), next);
+        }
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedControl(), btnProved());
+
+        // Reached by Tab, the result's text is selected whole, ready to copy.
+        edtZ()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Tab);
+        QCOMPARE(edtDo()->selectedText(), edtDo()->text());
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
+    }
+
+    void accessKeyTexts() {
+        const QMenuBar* bar = window_->menuBar();
+        QStringList top;
+        for (const QAction* item : bar->actions()) {
+            top.append(item->text());
+        }
+        QCOMPARE(top, (QStringList{"&Soubor", "&Typ jednotek", "&Nápověda"}));
+        QCOMPARE(child<QMenu>("Soubor1")->title(), QStringLiteral("&Soubor"));
+        QCOMPARE(action("Konec1")->text(), QStringLiteral("&Konec"));
+        QCOMPARE(action("Dlka1")->text(), QStringLiteral("&Délka"));
+        QCOMPARE(action("Obsah1")->text(), QStringLiteral("&Obsah"));
+        QCOMPARE(action("Objem1")->text(), QStringLiteral("O&bjem"));
+        QCOMPARE(action("Hmotnost1")->text(), QStringLiteral("&Hmotnost"));
+        QCOMPARE(action("Teplota1")->text(), QStringLiteral("&Teplota"));
+        QCOMPARE(action("Rychlost1")->text(), QStringLiteral("&Rychlost"));
+        QCOMPARE(action("Npovda2")->text(), QStringLiteral("&Nápověda"));
+        QCOMPARE(action("Oaplikaci1")->text(), QStringLiteral("&O aplikaci..."));
+        QVERIFY(action("N1")->isSeparator());
+    }
+
+    void accessKeys_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<tramelo::Category>("category");
+        QTest::newRow("Alt+T, B") << Qt::Key_B << "Objem1" << tramelo::Category::Volume;
+        QTest::newRow("Alt+T, O") << Qt::Key_O << "Obsah1" << tramelo::Category::Area;
+        QTest::newRow("Alt+T, R") << Qt::Key_R << "Rychlost1" << tramelo::Category::Speed;
+    }
+
+    void accessKeys() {
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, chosen);
+        QFETCH(tramelo::Category, category);
+        press(Qt::Key_T, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QCOMPARE(menu->objectName(), QStringLiteral("ypjednotek1"));
+        QTest::keyClick(menu, key);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QVERIFY(action(chosen)->isChecked());
+        QVERIFY(!action(QStringLiteral("Dlka1"))->isChecked());
+        QCOMPARE(itemTexts(*CBoxZ()), unitNames(category));
+        QCOMPARE(itemTexts(*CBoxDo()), unitNames(category));
+        QCOMPARE(CBoxZ()->currentText(), kPlaceholder);
+    }
+
+    void typingCompletes_data() {
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("mi completes to mile") << true << "mi"
+                                              << "mile"
+                                              << "le";
+        QTest::newRow("M keeps its case") << true << "M"
+                                          << "M"
+                                          << "";
+        QTest::newRow("n completes to n mile") << true << "n"
+                                               << "n mile"
+                                               << " mile";
+        QTest::newRow("nothing starts so") << false << "m"
+                                           << "[vyberte]m"
+                                           << "";
+    }
+
+    void typingCompletes() {
+        QFETCH(bool, selectAll);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(QString, selected);
+        // Tab selects the whole text; a click at its end leaves the caret there.
+        press(Qt::Key_Tab);
+        QCOMPARE(focusedControl(), CBoxZ());
+        QLineEdit* edit = CBoxZ()->lineEdit();
+        QCOMPARE(edit->selectedText(), kPlaceholder);
+        if (!selectAll) {
+            edit->end(false);
+        }
+        type(typed);
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(edit->selectedText(), selected);
+
+        // Leaving the list keeps the text as typed.
+        press(Qt::Key_Tab);
+        QCOMPARE(focusedControl(), CBoxDo());
+        QCOMPARE(CBoxZ()->currentText(), text);
+        QCOMPARE(CBoxZ()->count(), 8);
+    }
+
+    // The separator comes from the regional settings and is read again when
+    // they change.
+    void separatorFollowsSettings() {
+        QString decimalPoint = QStringLiteral(".");
+        window_->setDecimalPointSource([&decimalPoint] { return decimalPoint; });
+        convert(QStringLiteral("1.5"), QStringLiteral("m"), QStringLiteral("m"));
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.50000000000"));
+
+        decimalPoint = QStringLiteral(",");
+        QEvent localeChange(QEvent::LocaleChange);
+        QApplication::sendEvent(window_.get(), &localeChange);
+        QCOMPARE(window_->decimalSeparator().text(), std::string_view(","));
+        convert(QStringLiteral("1,5"), QStringLiteral("m"), QStringLiteral("m"));
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1,50000000000"));
+        QVERIFY(presenter_.errors.isEmpty());
+
+        // A setting that is not one character falls back to the full stop.
+        decimalPoint = QString();
+        QApplication::sendEvent(window_.get(), &localeChange);
+        QCOMPARE(window_->decimalSeparator().text(), std::string_view("."));
+    }
+
+    void enterDoesNotConvert_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Enter in edtZ") << "edtZ" << Qt::Key_Return;
+        QTest::newRow("keypad Enter in edtZ") << "edtZ" << Qt::Key_Enter;
+        QTest::newRow("Enter in CBoxZ") << "CBoxZ" << Qt::Key_Return;
+        QTest::newRow("Enter in CBoxDo") << "CBoxDo" << Qt::Key_Return;
+    }
+
+    void enterDoesNotConvert() {
+        QFETCH(QString, control);
+        QFETCH(Qt::Key, key);
+        edtZ()->setText(QStringLiteral("1"));
+        CBoxZ()->setEditText(QStringLiteral("m"));
+        CBoxDo()->setEditText(QStringLiteral("yd"));
+        window_->findChild<QWidget*>(control)->setFocus(Qt::TabFocusReason);
+        press(key);
+        QVERIFY(edtDo()->text().isEmpty());
+        QVERIFY(!edtDo()->isEnabled());
+        QVERIFY(presenter_.information.isEmpty());
+        QCOMPARE(CBoxZ()->count(), 8);
+        QCOMPARE(CBoxDo()->count(), 8);
+        QCOMPARE(CBoxDo()->currentText(), QStringLiteral("yd"));
+    }
+
+    void buttonKeysConvert_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Space") << Qt::Key_Space;
+        QTest::newRow("Enter") << Qt::Key_Return;
+        QTest::newRow("keypad Enter") << Qt::Key_Enter;
+    }
+
+    void buttonKeysConvert() {
+        QFETCH(Qt::Key, key);
+        edtZ()->setText(QStringLiteral("1"));
+        CBoxZ()->setEditText(QStringLiteral("m"));
+        CBoxDo()->setEditText(QStringLiteral("yd"));
+        btnProved()->setFocus(Qt::TabFocusReason);
+        press(key);
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
+        QVERIFY(edtDo()->isEnabled());
+    }
+
+    void konecClosesWindow() {
+        QVERIFY(window_->isVisible());
+        action(QStringLiteral("Konec1"))->trigger();
+        QVERIFY(!window_->isVisible());
+    }
+};
+
+int main(int argc, char* argv[]) {
+    tramelo::ui::Application application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tramelo"));
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"

@@ -1,0 +1,69 @@
+// Waits, inside the running event loop, for a message box to become the active
+// modal window, notes what it shows and answers it with a key press; the box's
+// own event loop then ends and the code that opened it carries on.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QRect>
+#include <QScreen>
+#include <QStringList>
+#include <QTimer>
+#include <QtTest/QTest>
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool okIsDefault = false;
+    bool okIsEscape = false;
+    bool applicationModal = false;
+    QRect frame;
+    QRect screen;
+};
+
+class ModalBoxWatcher final : public QObject {
+public:
+    // key answers each box: Qt::Key_Return or Qt::Key_Escape.
+    explicit ModalBoxWatcher(Qt::Key key = Qt::Key_Return) : key_(key) {
+        // The timer fires whenever the event loop (the box's own included) is
+        // idle; it does nothing until a box is up.
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start();
+    }
+
+    QList<SeenBox> seen;
+
+private:
+    void poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box == answered_) {
+            return;
+        }
+        answered_ = box;
+        SeenBox record;
+        record.title = box->windowTitle();
+        record.text = box->text();
+        record.icon = box->icon();
+        for (QAbstractButton* button : box->buttons()) {
+            record.buttons.append(button->text());
+        }
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        record.okIsDefault = ok != nullptr && box->defaultButton() == ok;
+        record.okIsEscape = ok != nullptr && box->escapeButton() == ok;
+        record.applicationModal = box->windowModality() == Qt::ApplicationModal;
+        record.frame = box->frameGeometry();
+        record.screen = box->screen()->availableGeometry();
+        seen.append(record);
+        QTest::keyClick(box, key_);
+    }
+
+    Qt::Key key_;
+    QTimer timer_;
+    QPointer<QMessageBox> answered_; // cleared when the box is deleted
+};
