@@ -1,0 +1,365 @@
+// The batch protocol: one JSON line in, one JSON line out, one convert command
+// for the whole batch.
+#include "run_tool.h"
+
+#include "tramelo/cli/batch.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::uint64_t bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// A field of a raw output line as written, e.g. rawNumber(line, "base").
+std::string_view rawNumber(std::string_view line, std::string_view name) {
+    std::string key(1, '"');
+    key += name;
+    key += "\":";
+    const auto start = line.find(key);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view rest = line.substr(start + key.size());
+    return rest.substr(0, rest.find_first_of(",}"));
+}
+
+// Checks that a number as written reads back as exactly expected, through
+// nlohmann's reader and through std::from_chars.
+void expectReadsBackAs(std::string_view line, std::string_view name, double expected) {
+    SCOPED_TRACE(std::string(name));
+    const Json object = Json::parse(line);
+    ASSERT_TRUE(object.contains(name));
+    ASSERT_TRUE(object[std::string(name)].is_number_float()) << line;
+    EXPECT_EQ(bits(object[std::string(name)].get<double>()), bits(expected)) << line;
+
+    const std::string_view raw = rawNumber(line, name);
+    double parsed = 0.0;
+    const auto [end, error] = std::from_chars(raw.data(), raw.data() + raw.size(), parsed);
+    EXPECT_EQ(error, std::errc{}) << raw;
+    EXPECT_EQ(end, raw.data() + raw.size()) << raw;
+    EXPECT_EQ(bits(parsed), bits(expected)) << raw;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+struct Step {
+    std::string line;
+    std::string outcome; // "result", "message", "fault" or "error"
+    std::string text;
+    std::string kind{}; // faults only
+    double base = 0.0;  // not for errors
+    double value = 0.0; // not for errors
+};
+
+const double kFiveYards = static_cast<double>(5.0L / 0.9144L);
+const double k1e300Pounds = static_cast<double>(static_cast<long double>(1e300) / 0.45359237L);
+const double kMinusOneAndHalfKmhInMph = static_cast<double>(-1.5L / 1.609344L);
+const double kMileInNauticalMiles =
+    static_cast<double>(static_cast<long double>(static_cast<double>(1609.344L)) / 1852.0L);
+
+// One window's session: what each line leaves in the working values is what
+// the next one starts from; lines that are not commands leave them alone.
+const Step kSession[] = {
+    {R"({"category":"length","input":"5","from":"m","to":"[vyberte]"})", "message",
+     "Nevybrali jste jednotky", "", 5.0, 0.0},
+    {R"({"category":"length","input":"5","from":"[vyberte]","to":"yd"})", "message",
+     "Nevybrali jste jednotky", "", 5.0, kFiveYards},
+    {R"({"category":"length","input":"1e300","from":"m","to":"A"})", "fault",
+     "Floating point overflow", "EOverflow", 1e300, kFiveYards},
+    {R"({"category":"weight","input":"1","from":"kg","to":"lb"})", "error",
+     "unknown category \"weight\""},
+    {R"({"category":"Teplota","input":"","from":"°C","to":"K"})", "message",
+     "Nezadali jste žádnou hodnotu.", "", 1e300, kFiveYards},
+    // The source is no unit, so the input is not read; the target side
+    // converts the stale base value of another category.
+    {R"({"category":"mass","input":"abc","from":"[vyberte]","to":"lb"})", "message",
+     "Nevybrali jste jednotky", "", 1e300, k1e300Pounds},
+    {R"({"category":"mass","input":"abc","from":"kg","to":"lb"})", "fault",
+     "'abc' is not a valid floating point value", "EConvertError", 1e300, k1e300Pounds},
+    {R"({"category":"speed","input":"-1,5","from":"km/h","to":"mph","separator":","})", "result",
+     "- 0,93205678836", "", -1.5, kMinusOneAndHalfKmhInMph},
+    {R"({"category":"speed","input":"-1,5","from":"km/h","to":"mph"})", "fault",
+     "'-1,5' is not a valid floating point value", "EConvertError", -1.5, kMinusOneAndHalfKmhInMph},
+    {R"({"category":"length","input":"1","from":"mile","to":"n mile"})", "result", " 0.86897624190",
+     "", 1609.344, kMileInNauticalMiles},
+    {R"({"category":"length","input":"-0","from":"m","to":"m"})", "result", " 0.00000000000", "",
+     -0.0, -0.0},
+    {R"({"category":"length","input":"4.9406564584124654e-324","from":"m","to":"m"})", "result",
+     " 0.00000000000", "", std::numeric_limits<double>::denorm_min(),
+     std::numeric_limits<double>::denorm_min()},
+};
+
+TEST(CliBatch, WorkingValuesCarryOverFromLineToLine) {
+    std::vector<std::string> input;
+    for (const Step& step : kSession) {
+        input.push_back(step.line);
+    }
+    const ToolRun run = runTool({"--batch"}, joinLines(input));
+    ASSERT_EQ(run.code, 0);
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> output = splitLines(run.out);
+    ASSERT_EQ(output.size(), std::size(kSession));
+
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        const Step& step = kSession[i];
+        SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + step.line + "\n -> " + output[i]);
+        const Json answer = Json::parse(output[i]);
+        EXPECT_EQ(answer.at("outcome"), step.outcome);
+        EXPECT_EQ(answer.at("text"), step.text);
+        if (step.outcome == "error") {
+            EXPECT_EQ(answer.size(), 2U);
+            continue;
+        }
+        EXPECT_EQ(answer.size(), step.kind.empty() ? 4U : 5U);
+        if (!step.kind.empty()) {
+            EXPECT_EQ(answer.at("kind"), step.kind);
+        }
+        expectReadsBackAs(output[i], "base", step.base);
+        expectReadsBackAs(output[i], "value", step.value);
+    }
+    // Negative zero is written with its sign, and as a floating number.
+    EXPECT_NE(output[10].find(R"("base":-0.0,"value":-0.0})"), std::string::npos) << output[10];
+}
+
+// Lines that can't be taken as a command. Each is answered with an error line
+// and the batch goes on, its working values untouched.
+struct BadLine {
+    std::string line;
+    std::string text; // the error text, or its beginning when it ends in "..."
+};
+
+const BadLine kBadLines[] = {
+    {"", "empty line"},
+    {"  \t\r", "empty line"},
+    {"{", "invalid JSON: ..."},
+    {R"({"category":"length","input":"1")", "invalid JSON: ..."},
+    {R"({"category":"length","input":"1","from":"m","to":"yd"} x)", "invalid JSON: ..."},
+    {R"({"category":"length","input":"1","from":"m","to":"yd"}{})", "invalid JSON: ..."},
+    {R"({'category':'length'})", "invalid JSON: ..."},
+    // A syntax error takes precedence over what is wrong before it.
+    {R"({"input":1,"bogus":true,)", "invalid JSON: ..."},
+    {R"(["length","1","m","yd"])", "the line is not a JSON object"},
+    {R"("length")", "the line is not a JSON object"},
+    {"null", "the line is not a JSON object"},
+    {"42", "the line is not a JSON object"},
+    {"{}", "missing field \"category\""},
+    {R"({"category":"length","input":"1","from":"m"})", "missing field \"to\""},
+    {R"({"to":"yd","from":"m","category":"length"})", "missing field \"input\""},
+    {R"({"category":"length","input":1,"from":"m","to":"yd"})", "field \"input\" must be a string"},
+    {R"({"category":["length"],"input":"1","from":"m","to":"yd"})",
+     "field \"category\" must be a string"},
+    {R"({"category":"length","input":"1","from":"m","to":{"unit":"yd"}})",
+     "field \"to\" must be a string"},
+    {R"({"category":"length","input":"1","from":null,"to":"yd"})",
+     "field \"from\" must be a string"},
+    {R"({"category":"length","input":"1","from":"m","to":"yd","separator":44})",
+     "field \"separator\" must be a string"},
+    {R"({"category":"length","input":"1","from":"m","to":"yd","separator":",,"})",
+     "field \"separator\" must be exactly one character"},
+    {R"({"category":"length","input":"1","from":"m","to":"yd","separator":""})",
+     "field \"separator\" must be exactly one character"},
+    {R"({"category":"length","input":"1","from":"m","to":"yd","seperator":","})",
+     "unknown field \"seperator\""},
+    {R"({"category":"length","input":"1","from":"m","to":"yd","id":{"category":1}})",
+     "unknown field \"id\""},
+    {R"({"category":"lenght","input":"1","from":"m","to":"yd"})", "unknown category \"lenght\""},
+    {R"({"category":"Length","input":"1","from":"m","to":"yd"})", "unknown category \"Length\""},
+    // Bytes that are not UTF-8, outside and inside strings, and escapes that
+    // name no character.
+    {"\xff\xfe{}", "invalid JSON: ..."},
+    {"{\"category\":\"length\",\"input\":\"\xff\",\"from\":\"m\",\"to\":\"m\"}",
+     "invalid JSON: ..."},
+    {"{\"category\":\"length\",\"input\":\"\xc0\xb1\",\"from\":\"m\",\"to\":\"m\"}",
+     "invalid JSON: ..."},
+    {"{\"category\":\"length\",\"input\":\"\xed\xa0\x80\",\"from\":\"m\",\"to\":\"m\"}",
+     "invalid JSON: ..."},
+    {R"({"category":"length","input":"\ud800","from":"m","to":"m"})", "invalid JSON: ..."},
+};
+
+TEST(CliBatch, LinesThatAreNoCommandGetAnErrorAndTheBatchGoesOn) {
+    std::vector<std::string> input{R"({"category":"area","input":"7","from":"ar","to":"m^2"})"};
+    for (const BadLine& bad : kBadLines) {
+        input.push_back(bad.line);
+    }
+    input.emplace_back(R"({"category":"area","input":"0","from":"[vyberte]","to":"ar"})");
+
+    const ToolRun run = runTool({"--batch"}, joinLines(input));
+    ASSERT_EQ(run.code, 0);
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> output = splitLines(run.out);
+    ASSERT_EQ(output.size(), input.size());
+
+    EXPECT_EQ(Json::parse(output.front()).at("text"), " 700.00000000000");
+    for (std::size_t i = 0; i < std::size(kBadLines); ++i) {
+        const BadLine& bad = kBadLines[i];
+        SCOPED_TRACE(bad.line + "\n -> " + output[i + 1]);
+        // nlohmann's reader accepts nothing but well-formed UTF-8, so this
+        // also shows that input bytes quoted in the answer were made valid.
+        const Json answer = Json::parse(output[i + 1]);
+        EXPECT_EQ(answer.size(), 2U);
+        EXPECT_EQ(answer.at("outcome"), "error");
+        const auto text = answer.at("text").get<std::string>();
+        if (bad.text.ends_with("...")) {
+            EXPECT_TRUE(text.starts_with(bad.text.substr(0, bad.text.size() - 3))) << text;
+        } else {
+            EXPECT_EQ(text, bad.text);
+        }
+    }
+    // The base value of the first line survived all of them.
+    const Json last = Json::parse(output.back());
+    EXPECT_EQ(last.at("text"), "Nevybrali jste jednotky");
+    EXPECT_EQ(last.at("base").get<double>(), 700.0);
+    EXPECT_EQ(last.at("value").get<double>(), 7.0);
+}
+
+TEST(CliBatch, InvalidBytesQuotedInAnErrorBecomeReplacementCharacters) {
+    tramelo::cli::BatchSession session({});
+    std::string output;
+    session.handleLine("{\"a\xff\"}", output);
+    ASSERT_TRUE(output.ends_with("\n"));
+    const auto text = Json::parse(output).at("text").get<std::string>();
+    EXPECT_NE(text.find("\xEF\xBF\xBD"), std::string::npos) << text;
+}
+
+// Every double the working values can hold is written so that it reads back
+// as exactly the same double.
+TEST(CliBatch, WorkingValuesReadBackBitForBit) {
+    const char* const inputs[] = {
+        "0",
+        "-0",
+        "4.9406564584124654e-324", // smallest subnormal
+        "-1e-320",                 // a subnormal
+        "2.2250738585072009e-308", // largest subnormal
+        "2.2250738585072014e-308", // smallest normal
+        "1.7976931348623157e308",  // largest finite
+        "0.1",
+        "1e23",
+        "123456789",
+        "123456789012345678",
+        "-3.14159265358979323846",
+    };
+    tramelo::cli::BatchSession session({});
+    for (const char* input : inputs) {
+        SCOPED_TRACE(input);
+        std::string output;
+        session.handleLine(R"({"category":"length","input":")" + std::string(input) +
+                               R"(","from":"m","to":"m"})",
+                           output);
+        ASSERT_EQ(Json::parse(output).at("outcome"), "result") << output;
+        output.pop_back(); // the newline
+        expectReadsBackAs(output, "base", session.command().baseValue());
+        expectReadsBackAs(output, "value", session.command().resultValue());
+    }
+    // The table did reach the values it is about.
+    session = tramelo::cli::BatchSession({});
+    std::string output;
+    session.handleLine(R"({"category":"length","input":"-1e-320","from":"m","to":"m"})", output);
+    EXPECT_EQ(std::fpclassify(session.command().baseValue()), FP_SUBNORMAL);
+    EXPECT_LT(session.command().baseValue(), 0.0);
+}
+
+TEST(CliBatch, TextsAreEscaped) {
+    // The fault message quotes the input: quotes, backslashes, control
+    // characters and non-ASCII letters all come back unchanged.
+    tramelo::cli::BatchSession session({});
+    std::string output;
+    session.handleLine(
+        R"({"category":"length","input":"a\"b\\c\u0001\t\u001f\u007fé€𝄞","from":"m","to":"m"})",
+        output);
+    EXPECT_EQ(Json::parse(output).at("text"), "'a\"b\\c\x01\t\x1f\x7f"
+                                              "é€𝄞' is not a valid floating point value");
+
+    // An error text quotes the category, NUL included.
+    output.clear();
+    session.handleLine(R"({"category":"a\u0000b","input":"1","from":"m","to":"m"})", output);
+    EXPECT_NE(output.find(R"(\u0000)"), std::string::npos) << output;
+    EXPECT_EQ(Json::parse(output).at("text"), std::string("unknown category \"a\0b\"", 22));
+}
+
+// A fault's message is a C string (what()), so one that quotes an input with a
+// NUL in it ends there; the answer is still a well-formed fault line.
+TEST(CliBatch, InputWithNulIsAFault) {
+    tramelo::cli::BatchSession session({});
+    std::string output;
+    session.handleLine(R"({"category":"length","input":"1\u00002","from":"m","to":"m"})", output);
+    const Json answer = Json::parse(output);
+    EXPECT_EQ(answer.at("outcome"), "fault");
+    EXPECT_EQ(answer.at("kind"), "EConvertError");
+    EXPECT_EQ(answer.at("text"), "'1");
+}
+
+TEST(CliBatch, LineEndsAndTheLastLineWithoutOne) {
+    const ToolRun run =
+        runTool({"--batch"}, "{\"category\":\"mass\",\"input\":\"1\",\"from\":\"lb\",\"to\":"
+                             "\"kg\"}\r\n"
+                             R"({"category":"mass","input":"2","from":"lb","to":"kg"})");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out,
+              R"({"outcome":"result","text":" 0.45359237000","base":0.45359237,"value":0.45359237})"
+              "\n"
+              R"({"outcome":"result","text":" 0.90718474000","base":0.90718474,"value":0.90718474})"
+              "\n");
+}
+
+TEST(CliBatch, SeparatorOptionIsTheBatchDefault) {
+    const ToolRun run =
+        runTool({"--separator", ",", "--batch"},
+                R"({"category":"length","input":"2,5","from":"m","to":"m"})"
+                "\n"
+                R"({"category":"length","input":"2.5","from":"m","to":"m","separator":"."})"
+                "\n");
+    EXPECT_EQ(run.code, 0);
+    const std::vector<std::string> output = splitLines(run.out);
+    ASSERT_EQ(output.size(), 2U);
+    EXPECT_EQ(Json::parse(output[0]).at("text"), " 2,50000000000");
+    EXPECT_EQ(Json::parse(output[1]).at("text"), " 2.50000000000");
+}
+
+TEST(CliBatch, EmptyInputIsAFinishedBatch) {
+    const ToolRun run = runTool({"--batch"}, "");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(CliBatch, FailedOutputStopsTheBatch) {
+    std::istringstream in(R"({"category":"length","input":"1","from":"m","to":"m"})"
+                          "\n"
+                          R"({"category":"length","input":"2","from":"m","to":"m"})"
+                          "\n");
+    std::ostream out(nullptr); // every write fails
+    std::ostringstream err;
+    const std::string_view batch[] = {"--batch"};
+    EXPECT_EQ(tramelo::cli::runCli(batch, in, out, err), 74);
+    EXPECT_EQ(err.str(), "tramelo-convert: can't write the answers\n");
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+// The tool under a Czech locale, as it runs for a user with Czech regional
+// settings: the decimal comma is the default separator for reading and
+// writing, while the JSON numbers of the batch mode keep their point.
+#include "run_tool.h"
+
+#include "tramelo/cli/batch.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <bit>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+class CliCzechLocale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = std::setlocale(LC_ALL, nullptr);
+        if (std::setlocale(LC_ALL, "cs_CZ.UTF-8") == nullptr) {
+            GTEST_SKIP() << "locale cs_CZ.UTF-8 is not installed (scripts/deps.sh generates it)";
+        }
+    }
+    void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
+
+private:
+    std::string saved_;
+};
+
+TEST_F(CliCzechLocale, RegionalSeparatorIsTheComma) {
+    EXPECT_EQ(tramelo::cli::regionalSeparator().text(), ",");
+}
+
+TEST_F(CliCzechLocale, OneConversionReadsAndWritesTheComma) {
+    const std::pair<std::vector<std::string_view>, std::string> cases[] = {
+        {{"length", "1,5", "m", "ft"}, " 4,92125984252\n"},
+        {{"length", "1", "mile", "in"}, " 6,3360000000 E+04\n"},
+        {{"--separator", ".", "length", "1.5", "m", "ft"}, " 4.92125984252\n"},
+    };
+    for (const auto& [args, expected] : cases) {
+        SCOPED_TRACE(describe(args));
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.out, expected);
+    }
+    EXPECT_EQ(runTool({"length", "1.5", "m", "ft"}).err,
+              "EConvertError: '1.5' is not a valid floating point value\n");
+}
+
+TEST_F(CliCzechLocale, BatchNumbersKeepThePointAndReadBackExactly) {
+    const ToolRun run =
+        runTool({"--batch"}, R"({"category":"length","input":"0,1","from":"m","to":"yd"})"
+                             "\n"
+                             R"({"category":"length","input":"-2,5e-320","from":"m","to":"m"})"
+                             "\n"
+                             R"({"category":"length","input":"-0","from":"m","to":"m"})"
+                             "\n");
+    ASSERT_EQ(run.code, 0);
+    std::istringstream lines(run.out);
+    std::string first;
+    std::string second;
+    std::string third;
+    ASSERT_TRUE(std::getline(lines, first) && std::getline(lines, second) &&
+                std::getline(lines, third));
+
+    const double tenth = static_cast<double>(0.1L);
+    const double yards = static_cast<double>(static_cast<long double>(tenth) / 0.9144L);
+    const double subnormal = static_cast<double>(-2.5e-320L);
+    ASSERT_EQ(std::fpclassify(subnormal), FP_SUBNORMAL);
+
+    EXPECT_EQ(nlohmann::json::parse(first).at("text"), " 0,10936132983");
+    EXPECT_NE(first.find(R"("base":0.1,)"), std::string::npos) << first;
+
+    // nlohmann's reader, run under the same locale, gets the same doubles.
+    const auto bitsOf = [](const nlohmann::json& number) {
+        return std::bit_cast<std::uint64_t>(number.get<double>());
+    };
+    const nlohmann::json a = nlohmann::json::parse(first);
+    const nlohmann::json b = nlohmann::json::parse(second);
+    const nlohmann::json c = nlohmann::json::parse(third);
+    EXPECT_EQ(bitsOf(a.at("base")), std::bit_cast<std::uint64_t>(tenth));
+    EXPECT_EQ(bitsOf(a.at("value")), std::bit_cast<std::uint64_t>(yards));
+    EXPECT_EQ(bitsOf(b.at("base")), std::bit_cast<std::uint64_t>(subnormal));
+    EXPECT_EQ(bitsOf(b.at("value")), std::bit_cast<std::uint64_t>(subnormal));
+    EXPECT_EQ(bitsOf(c.at("base")), std::bit_cast<std::uint64_t>(-0.0));
+    EXPECT_NE(third.find(R"("base":-0.0,"value":-0.0})"), std::string::npos) << third;
+}
+
+} // namespace
