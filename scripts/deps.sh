@@ -13,6 +13,8 @@ packages=(
     locales
     # end-to-end tests under a real X server
     xvfb xauth xdotool xclip x11-utils
+    # the README's screenshot (scripts/screenshot.sh)
+    imagemagick
     # fonts nearest to the window's designed faces
     fonts-dejavu-core fonts-liberation
 )

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Drives the real desktop program under a virtual X server with the keyboard,
+# as a person would, and reads its result through the clipboard.
+#
+# Usage: desktop_e2e.sh PATH_TO_TRAMELO
+# Exit codes: 0 passed, 1 failed, 77 skipped (no X server could be started).
+set -uo pipefail
+
+program=${1:?usage: desktop_e2e.sh PATH_TO_TRAMELO}
+if [ ! -x "$program" ]; then
+    echo "FAIL: the program $program is not built" >&2
+    exit 1
+fi
+for tool in xdotool xclip; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL: $tool is missing (scripts/deps.sh installs it)" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The X server picks a free display itself and writes its number when ready.
+if ! command -v Xvfb >/dev/null; then
+    echo "SKIP: Xvfb is not installed, so no X server can be started" >&2
+    exit 77
+fi
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    echo "SKIP: Xvfb could not be started: $(tail -n 3 "$work/xvfb.log")" >&2
+    exit 77
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# The C locale's decimal point is '.', which the expected results use.
+mkdir -m 700 "$work/runtime"
+LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+    "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tramelo 1\.0 " | head -n 1)
+if [ -z "$window" ]; then
+    echo "FAIL: the main window did not appear" >&2
+    cat "$work/program.log" >&2
+    exit 1
+fi
+xdotool windowfocus --sync "$window"
+
+keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
+typed() { xdotool type --clearmodifiers --delay 40 "$1"; }
+
+# Waits until the clipboard holds the expected text; prints what it holds.
+clipboard_is() {
+    local expected=$1 actual=
+    for _ in $(seq 50); do
+        actual=$(xclip -o -selection clipboard 2>/dev/null)
+        [ "$actual" = "$expected" ] && break
+        sleep 0.1
+    done
+    printf '%s' "$actual"
+}
+
+# Copies the result box's text: from the button, Shift+Tab goes back through
+# the target list and the source list to the result box, which selects its
+# text on entry.
+copy_result() {
+    keys shift+Tab shift+Tab shift+Tab ctrl+a ctrl+c
+}
+
+# Types a conversion starting with the focus in the input box and presses the
+# button with Space; the focus is left on the button.
+convert() {
+    keys ctrl+a
+    typed "$1"
+    keys Tab
+    [ "$4" = enabled ] && keys Tab # the result box, once enabled, comes next
+    typed "$2"
+    keys Tab
+    typed "$3"
+    keys Tab space
+}
+
+check() {
+    local name=$1 expected=$2 actual
+    actual=$(clipboard_is "$expected")
+    if [ "$actual" = "$expected" ]; then
+        echo "ok: $name gives '$actual'"
+    else
+        fail "$name: expected '$expected', the result box holds '$actual'"
+    fi
+}
+
+# 1. The focus starts in the input box; one mile in nautical miles. Tab
+#    selects a list's "[vyberte]", so typing replaces it.
+convert 1 mile "n mile" disabled
+copy_result
+check "1 mile -> n mile" " 0.86897624190"
+
+# 2. Alt+T, B chooses "Objem": cubic metres become litres (in "Délka" there
+#    is no "m^3", so the result would not change).
+keys alt+t
+keys b
+keys shift+Tab # from the result box back to the input box
+convert 1 "m^3" l enabled
+copy_result
+check "Alt+T, B then 1 m^3 -> l" " 1000.00000000000"
+
+# 3. Alt+T, O chooses "Obsah".
+keys alt+t
+keys o
+keys shift+Tab
+convert 1 ha ar enabled
+copy_result
+check "Alt+T, O then 1 ha -> ar" " 100.00000000000"
+
+# 4. Soubor > Konec (Alt+S, K) ends the program with exit code 0. (Alt+F4
+#    belongs to a window manager, and there is none here.)
+keys alt+s
+keys k
+exit_code=
+for _ in $(seq 100); do
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+        wait "$program_pid"
+        exit_code=$?
+        break
+    fi
+    sleep 0.1
+done
+program_pid_was=$program_pid
+if [ -z "$exit_code" ]; then
+    fail "the program did not end after Soubor > Konec"
+else
+    program_pid=
+    if [ "$exit_code" -eq 0 ]; then
+        echo "ok: Soubor > Konec ends the program with exit code 0"
+    else
+        fail "the program (pid $program_pid_was) ended with exit code $exit_code"
+    fi
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "--- program output ---" >&2
+    cat "$work/program.log" >&2
+    echo "$failures failed" >&2
+    exit 1
+fi
+echo "all end-to-end checks passed"
