@@ -17,6 +17,8 @@ packages=(
     imagemagick
     # fonts nearest to the window's designed faces
     fonts-dejavu-core fonts-liberation
+    # installed-tree and package checks: desktop file and AppStream validators, .deb dependencies
+    desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the Debian package of a build with CPack into a scratch folder and
+# checks its files and its dependencies.
+#
+#   check_deb.sh <build dir>
+#
+# Exits 77 (skipped) when dpkg-shlibdeps (Debian package dpkg-dev), which
+# works out the dependencies, is not installed.
+set -uo pipefail
+build_dir=$1
+
+for tool in dpkg-shlibdeps dpkg-deb; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool is not installed (Debian package dpkg-dev)"
+        exit 77
+    fi
+done
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+if ! cpack --config "$build_dir/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1; then
+    cat "$out/cpack.log"
+    echo "FAIL: cpack"
+    exit 1
+fi
+debs=("$out"/*.deb)
+if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    cat "$out/cpack.log"
+    echo "FAIL: cpack made no single .deb"
+    exit 1
+fi
+deb=${debs[0]}
+echo "Built $(basename "$deb")"
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+for path in ./usr/bin/tramelo ./usr/bin/tramelo-convert ./usr/share/tramelo/Help.html \
+    ./usr/share/applications/org.example.Tramelo.desktop \
+    ./usr/share/metainfo/org.example.Tramelo.metainfo.xml \
+    ./usr/share/icons/hicolor/64x64/apps/tramelo.png \
+    ./usr/share/icons/hicolor/256x256/apps/tramelo.png \
+    ./usr/share/icons/hicolor/scalable/apps/tramelo.svg; do
+    grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
+done
+
+[ "$(dpkg-deb -f "$deb" Package)" = tramelo ] || fail "the package is not named tramelo"
+[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "the package has no maintainer"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# libqt6gui6 also holds the JPEG plugin that reads the about window's logo.
+for package in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
+    grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "the package does not depend on $package"
+done
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "The Debian package is complete"
