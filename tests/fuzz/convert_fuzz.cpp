@@ -1,0 +1,317 @@
+// Fuzz target: the convert command and its two working values.
+//
+// The input is a little program run on one ConvertCommand, as one window runs
+// it for a whole session: switch the category, set the input box or either
+// unit list (to a unit name of any category, the placeholder, a near miss or
+// fuzzer bytes), change the separator, run. After every run a model of the
+// command, built from the unit table below rather than from the catalogue,
+// says what the outcome and the working values must be:
+//   - empty input: the "no value" message and nothing changes;
+//   - the source list names a unit of the category: the input is read (a text
+//     that is not a number raises EConvertError and changes nothing) and
+//     baseValue becomes the value in the base unit, or EOverflow is raised
+//     and nothing changes when that is beyond the double range;
+//   - then the target list names a unit: resultValue becomes baseValue in that
+//     unit, or EOverflow leaves it as it was;
+//   - a result only when both lists name units, written in the fixed pattern
+//     up to 1000 in magnitude and in the scientific one above.
+#include "fuzz_support.h"
+#include "tramelo/convert_command.h"
+#include "tramelo/errors.h"
+#include "tramelo/number_text.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tramelo::fuzz {
+namespace {
+
+struct UnitDef {
+    Category category;
+    std::string_view name;
+    long double factor; // to base: x * factor (scaled units)
+    long double offset; // temperatures: to base (x - offset) / factor
+    bool affine;
+};
+
+constexpr UnitDef scaled(Category c, std::string_view name, long double factor) {
+    return {c, name, factor, 0.0L, false};
+}
+
+using C = Category;
+// The definitions the README lists.
+constexpr std::array kUnits{
+    scaled(C::Length, "m", 1.0L),
+    scaled(C::Length, "yd", 0.9144L),
+    scaled(C::Length, "ft", 0.3048L),
+    scaled(C::Length, "in", 0.0254L),
+    scaled(C::Length, "mile", 1609.344L),
+    scaled(C::Length, "n mile", 1852.0L),
+    scaled(C::Length, "A", 1e-10L),
+    scaled(C::Length, "versta", 1066.8L),
+    scaled(C::Area, "m^2", 1.0L),
+    scaled(C::Area, "ar", 100.0L),
+    scaled(C::Area, "ha", 10000.0L),
+    scaled(C::Area, "barn", 1e-28L),
+    scaled(C::Area, "yd^2", 0.83612736L),
+    scaled(C::Area, "acre", 4046.8564224L),
+    scaled(C::Volume, "l", 1.0L),
+    scaled(C::Volume, "dm^3", 1.0L),
+    scaled(C::Volume, "m^3", 1000.0L),
+    scaled(C::Volume, "gal(UK)", 4.54609L),
+    scaled(C::Volume, "gal(US)", 3.785411784L),
+    scaled(C::Volume, "pt(UK)", 0.56826125L),
+    scaled(C::Volume, "liq.pt(US)", 0.473176473L),
+    scaled(C::Volume, "barrel(US)", 158.987294928L),
+    scaled(C::Mass, "kg", 1.0L),
+    scaled(C::Mass, "lb", 0.45359237L),
+    scaled(C::Mass, "grain", 6.479891e-5L),
+    scaled(C::Mass, "oz", 0.028349523125L),
+    scaled(C::Temperature, "°C", 1.0L),
+    UnitDef{C::Temperature, "°F", 1.8L, 32.0L, true},
+    UnitDef{C::Temperature, "K", 1.0L, 273.15L, true},
+    scaled(C::Speed, "km/h", 1.0L),
+    scaled(C::Speed, "m/s", 3.6L),
+    scaled(C::Speed, "mph", 1.609344L),
+};
+
+// Texts that name no unit, though they look like one.
+constexpr std::array<std::string_view, 10> kNearMisses{
+    kPlaceholder, "", " m", "m ", "M", "KG", "°c", "n  mile", "Délka", "\xC2\xB0"};
+
+// Input texts: the README's examples, the edges of the double range, and
+// texts that are not numbers.
+constexpr std::array<std::string_view, 34> kInputs{"1",
+                                                   "0",
+                                                   "-0",
+                                                   "12",
+                                                   "  12  ",
+                                                   "1609.344",
+                                                   "1609,344",
+                                                   "1٫5",
+                                                   "-40",
+                                                   "-459.67",
+                                                   "273.15",
+                                                   "-273.15",
+                                                   ".",
+                                                   "-.",
+                                                   "2e",
+                                                   "1e308",
+                                                   "1.7976931348623157e308",
+                                                   "1.8e308",
+                                                   "-1e308",
+                                                   "1e4000",
+                                                   "-1e4932",
+                                                   "1e-400",
+                                                   "4.9e-324",
+                                                   "1e-320",
+                                                   "1E+3",
+                                                   "0.1",
+                                                   "",
+                                                   " ",
+                                                   "abc",
+                                                   "1 000",
+                                                   "1e5000",
+                                                   "--1",
+                                                   "999.9999999999999",
+                                                   "1000.0000000000001"};
+
+std::optional<UnitDef> unitOf(Category category, std::string_view text) {
+    for (const UnitDef& unit : kUnits) {
+        if (unit.category == category && unit.name == text) {
+            return unit;
+        }
+    }
+    return std::nullopt;
+}
+
+long double toBase(const UnitDef& u, long double x) {
+    return u.affine ? (x - u.offset) / u.factor : x * u.factor;
+}
+
+long double fromBase(const UnitDef& u, long double b) {
+    return u.affine ? b * u.factor + u.offset : b / u.factor;
+}
+
+// The double the command stores, or nothing when that overflows.
+std::optional<double> stored(long double value) {
+    if (std::isinf(value) || std::isinf(static_cast<double>(value))) {
+        return std::nullopt;
+    }
+    return static_cast<double>(value);
+}
+
+bool same(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+struct Session {
+    ConvertCommand command;
+    Category category = Category::Length;
+    std::string input = "1";
+    std::string source = std::string(kPlaceholder);
+    std::string target = std::string(kPlaceholder);
+    DecimalSeparator separator;
+};
+
+std::string describe(const Session& s) {
+    return "category " + std::to_string(static_cast<int>(s.category)) + " input \"" + s.input +
+           "\" source \"" + s.source + "\" target \"" + s.target + "\" separator \"" +
+           std::string(s.separator.text()) + "\"";
+}
+
+void runAndCheck(Session& s) {
+    const double baseBefore = s.command.baseValue();
+    const double resultBefore = s.command.resultValue();
+    const std::string what = describe(s);
+
+    // The model.
+    enum class Expect { NoValue, ConvertError, Overflow, NoUnits, Result };
+    Expect expect = Expect::NoUnits;
+    double base = baseBefore;
+    double result = resultBefore;
+    const std::optional<UnitDef> source = unitOf(s.category, s.source);
+    const std::optional<UnitDef> target = unitOf(s.category, s.target);
+    if (s.input.empty()) {
+        expect = Expect::NoValue;
+    } else {
+        bool fault = false;
+        if (source) {
+            const ReadResult read = scanNumber(s.input, s.separator);
+            if (read.status != ReadStatus::Ok) {
+                expect = Expect::ConvertError;
+                fault = true;
+            } else if (const auto b = stored(toBase(*source, read.value))) {
+                base = *b;
+            } else {
+                expect = Expect::Overflow;
+                fault = true;
+            }
+        }
+        if (!fault && target) {
+            if (const auto r = stored(fromBase(*target, base))) {
+                result = *r;
+            } else {
+                expect = Expect::Overflow;
+                fault = true;
+            }
+        }
+        if (!fault) {
+            expect = source && target ? Expect::Result : Expect::NoUnits;
+        }
+    }
+
+    std::optional<ConvertOutcome> outcome;
+    std::string fault;
+    try {
+        outcome = s.command.run({s.category, s.input, s.source, s.target, s.separator});
+    } catch (const Exception& e) {
+        fault = e.kind();
+    }
+
+    switch (expect) {
+    case Expect::NoValue:
+        check(outcome && outcome->kind == ConvertOutcome::Kind::Message &&
+                  outcome->text == kMessageNoValue,
+              "empty input without the no-value message", what);
+        break;
+    case Expect::NoUnits:
+        check(outcome && outcome->kind == ConvertOutcome::Kind::Message &&
+                  outcome->text == kMessageNoUnits,
+              "a list without a unit, but no no-units message", what);
+        break;
+    case Expect::ConvertError:
+        check(fault == "EConvertError", "a text that is not a number, but no EConvertError", what);
+        break;
+    case Expect::Overflow:
+        check(fault == "EOverflow", "a value beyond the double range, but no EOverflow", what);
+        break;
+    case Expect::Result:
+        check(outcome && outcome->kind == ConvertOutcome::Kind::Result, "no result", what);
+        break;
+    }
+    check(same(s.command.baseValue(), base), "baseValue is not what the steps stored", what);
+    check(same(s.command.resultValue(), result), "resultValue is not what the steps stored", what);
+
+    if (outcome && outcome->kind == ConvertOutcome::Kind::Result) {
+        const bool scientific = std::fabs(s.command.resultValue()) > 1000.0;
+        const bool shaped = scientific ? hasScientificShape(outcome->text, s.separator, 3)
+                                       : hasFixedShape(outcome->text, s.separator);
+        check(shaped, "the result is not in the pattern its magnitude calls for",
+              outcome->text + " for " + what);
+    }
+}
+
+// Text of the fuzzer's choosing: a length byte (modulo 32; '@' is 0, 'A' 1, ...)
+// and that many bytes.
+std::string freeText(Bytes& bytes) {
+    return std::string(bytes.text(bytes.byte() % 32));
+}
+
+// A unit list's text, from a byte modulo 64: '@' ... '_' are the 32 units in
+// the README's order (any category's), '`' ... 'i' the near misses, the rest
+// free text.
+std::string listText(Bytes& bytes) {
+    const std::size_t pick = bytes.byte() % 64;
+    if (pick < kUnits.size()) {
+        return std::string(kUnits[pick].name);
+    }
+    const std::size_t miss = pick - kUnits.size();
+    if (miss < kNearMisses.size()) {
+        return std::string(kNearMisses[miss]);
+    }
+    return freeText(bytes);
+}
+
+// The program: an operation byte (modulo 8, so the digits '0' ... '7' name
+// them) and its argument.
+//   '0' c  category c modulo 6 ('0' length ... '5' speed)
+//   '1' i  input: example i (modulo their count)
+//   '2' n  input: free text
+//   '3' u  source list    '4' u  target list
+//   '5' s  separator ('0' ".", '1' ",", '2' "٫")
+//   '6', '7'  run the command
+void run(const std::uint8_t* data, std::size_t size) {
+    Bytes bytes(data, size);
+    Session s;
+    int runs = 0;
+    while (!bytes.empty() && runs < 256) {
+        switch (bytes.byte() % 8) {
+        case 0:
+            s.category = static_cast<Category>(bytes.byte() % kCategoryCount);
+            break;
+        case 1:
+            s.input = kInputs[bytes.byte() % kInputs.size()];
+            break;
+        case 2:
+            s.input = freeText(bytes);
+            break;
+        case 3:
+            s.source = listText(bytes);
+            break;
+        case 4:
+            s.target = listText(bytes);
+            break;
+        case 5:
+            s.separator = separatorFromByte(bytes.byte());
+            break;
+        default:
+            runAndCheck(s);
+            ++runs;
+            break;
+        }
+    }
+}
+
+} // namespace
+} // namespace tramelo::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    tramelo::fuzz::run(data, size);
+    return 0;
+}
