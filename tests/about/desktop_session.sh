@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The about window in the real program under Xvfb, as a person uses it:
+# opened twice from the menu (Alt+N, O), clicked on its links and dragged on
+# its text, with a stand-in xdg-open that records each request to open a page.
+# Started from a folder holding someone else's Help.html, which must never be
+# the page opened.
+#
+#   desktop_session.sh <program>
+#
+# Exits 77 (skipped) when Xvfb or xdotool is not installed.
+set -uo pipefail
+program=$1
+
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool is not installed (Debian packages xvfb, xdotool)"
+        exit 77
+    fi
+done
+if [ ! -x "$program" ]; then
+    echo "FAIL: no program at $program"
+    exit 1
+fi
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Waits (at most 20 s) until a command succeeds.
+wait_for() {
+    local _
+    for _ in $(seq 200); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+requests() { [ -f "$work/opened" ] && wc -l <"$work/opened" || echo 0; }
+has_requests() { [ "$(requests)" -ge "$1" ]; }
+request() { sed -n "${1}p" "$work/opened"; }
+about_windows() { xdotool search --onlyvisible --name '^O aplikaci\.\.\.$' 2>/dev/null; }
+has_about_windows() { [ "$(about_windows | wc -l)" -ge "$1" ]; }
+
+mkdir -p "$work/bin" "$work/elsewhere"
+mkdir -m 700 "$work/runtime"
+cat >"$work/bin/xdg-open" <<OPENER
+#!/bin/sh
+printf '%s\n' "\$*" >>"$work/opened"
+OPENER
+chmod +x "$work/bin/xdg-open"
+echo '<p>not the program'"'"'s help</p>' >"$work/elsewhere/Help.html"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+if ! wait_for test -s "$work/display"; then
+    echo "FAIL: Xvfb could not be started: $(tail -n 3 "$work/xvfb.log")"
+    exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+program_dir=$(cd "$(dirname "$program")" && pwd)
+(cd "$work/elsewhere" &&
+    exec env PATH="$work/bin:$PATH" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+        XDG_CURRENT_DESKTOP= "$program_dir/$(basename "$program")") 2>"$work/program.log" &
+program_pid=$!
+
+main_window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tramelo' | head -n 1)
+if [ -z "$main_window" ]; then
+    echo "FAIL: the main window did not appear"
+    cat "$work/program.log"
+    exit 1
+fi
+
+# Two about windows, each opened from the main window's menu.
+for count in 1 2; do
+    xdotool windowfocus --sync "$main_window"
+    xdotool key --delay 50 alt+n o
+    wait_for has_about_windows "$count" || fail "about window $count did not open"
+done
+for window in $(about_windows); do
+    geometry=$(xdotool getwindowgeometry "$window" | tr -s ' \n' ' ')
+    case $geometry in
+    *"Position: 337,216 "*"Geometry: 250x175"*) ;;
+    *) fail "an about window is not at 337,216, 250x175: $geometry" ;;
+    esac
+done
+about=$(about_windows | tail -n 1)
+
+# The caption of the author link opens nothing: the help link's request,
+# made after it, is the first one.
+xdotool mousemove --window "$about" 60 140 click 1
+xdotool mousemove --window "$about" 40 117 click 1
+wait_for has_requests 1 || fail "clicking the help link made no request"
+help_page="file://$program_dir/Help.html"
+[ "$(request 1)" = "$help_page" ] || fail "the help link opened '$(request 1)', not $help_page"
+
+# A drag on the text ends with the button; then the author link still works.
+xdotool mousemove --window "$about" 40 40 mousedown 1 mousemove --window "$about" 120 150 mouseup 1
+xdotool mousemove --window "$about" 40 40 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$about" 90 157 click 1
+wait_for has_requests 2 || fail "clicking the author link after a drag made no request"
+[ "$(request 2)" = "http://tramelo.example.org" ] || fail "the author link opened '$(request 2)'"
+
+# Nápověda > Nápověda in the main window.
+xdotool windowfocus --sync "$main_window"
+xdotool key --delay 50 alt+n n
+wait_for has_requests 3 || fail "the help menu item made no request"
+[ "$(request 3)" = "$help_page" ] || fail "the help menu item opened '$(request 3)', not $help_page"
+
+kill -0 "$program_pid" 2>/dev/null || fail "the program has ended"
+[ "$(requests)" -eq 3 ] || fail "$(requests) requests instead of 3: $(tr '\n' ' ' <"$work/opened")"
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "The about window works in the real program"
