@@ -42,7 +42,7 @@ protected:
 };
 
 void showBox(QMessageBox::Icon icon, const QString& text) {
-    CentredMessageBox box(icon, QString::fromUtf16(kApplicationTitle), text, QMessageBox::NoButton);
+    CentredMessageBox box(icon, kApplicationTitle.toString(), text, QMessageBox::NoButton);
     box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     ok->setText(QStringLiteral("OK"));

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace tramelo::ui {
 
 // The caption of both boxes.
-inline constexpr char16_t kApplicationTitle[] = u"Tramelo";
+inline constexpr QStringView kApplicationTitle = u"Tramelo";
 
 // The error box's text: the fault's message, with a full stop appended when
 // the message is not empty and its last character's code is above that of '.'

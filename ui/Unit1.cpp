@@ -85,7 +85,13 @@ TfrmHlavni::TfrmHlavni(QWidget* parent)
     setUpAppearance();
     setUpMenu();
 
-    connect(ui_.btnProved, &QPushButton::clicked, this, &TfrmHlavni::btnProvedClick);
+    // The click handler runs from the event loop, once the button has finished
+    // handling the click. A fault leaving the handler then passes only through
+    // the event delivery to the application's notify(), never through the
+    // button's own code (Qt Widgets is built without exception support, so
+    // unwinding through it would skip its clean-up).
+    connect(ui_.btnProved, &QPushButton::clicked, this, &TfrmHlavni::btnProvedClick,
+            Qt::QueuedConnection);
     ui_.btnProved->installEventFilter(this);
     connect(ui_.Konec1, &QAction::triggered, this, &TfrmHlavni::Konec1Click);
     connect(ui_.Npovda2, &QAction::triggered, this, &TfrmHlavni::Npovda2Click);

@@ -75,7 +75,7 @@ private:
     void switchCategory(QAction* item, tramelo::Category category);
     void readDecimalSeparator();
 
-    Ui::TfrmHlavni ui_;
+    Ui::TfrmHlavni ui_{};
     QActionGroup* categoryGroup_ = nullptr;
     tramelo::ConvertCommand command_;
     tramelo::DecimalSeparator separator_;

@@ -51,8 +51,20 @@ QWidget* focusedControl() {
     return focus;
 }
 
+// The button's handler is queued behind the click; this runs what is queued,
+// so that whatever a key or a click sets off has happened when it returns.
+void runQueuedCalls() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    runQueuedCalls();
+}
+
+void click(QWidget* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    runQueuedCalls();
 }
 
 void type(const QString& text) {
@@ -77,12 +89,12 @@ private:
         }
         return found;
     }
-    QLineEdit* edtZ() const { return child<QLineEdit>("edtZ"); }
-    QLineEdit* edtDo() const { return child<QLineEdit>("edtDo"); }
-    QComboBox* CBoxZ() const { return child<QComboBox>("CBoxZ"); }
-    QComboBox* CBoxDo() const { return child<QComboBox>("CBoxDo"); }
-    QPushButton* btnProved() const { return child<QPushButton>("btnProved"); }
-    QAction* action(const QString& name) const {
+    [[nodiscard]] QLineEdit* edtZ() const { return child<QLineEdit>("edtZ"); }
+    [[nodiscard]] QLineEdit* edtDo() const { return child<QLineEdit>("edtDo"); }
+    [[nodiscard]] QComboBox* CBoxZ() const { return child<QComboBox>("CBoxZ"); }
+    [[nodiscard]] QComboBox* CBoxDo() const { return child<QComboBox>("CBoxDo"); }
+    [[nodiscard]] QPushButton* btnProved() const { return child<QPushButton>("btnProved"); }
+    [[nodiscard]] QAction* action(const QString& name) const {
         auto* found = window_->findChild<QAction*>(name);
         if (found == nullptr) {
             qFatal("no action named %s", qPrintable(name));
@@ -118,7 +130,7 @@ private:
         type(input);
         typeIntoList(CBoxZ(), source);
         typeIntoList(CBoxDo(), target);
-        QTest::mouseClick(btnProved(), Qt::LeftButton);
+        click(btnProved());
     }
 
 private slots:
@@ -307,7 +319,7 @@ private slots:
         QFETCH(Qt::Key, key);
         window_->setMessagePresenter(nullptr);
         ModalBoxWatcher watcher(key);
-        QTest::mouseClick(btnProved(), Qt::LeftButton);
+        click(btnProved());
         QCOMPARE(watcher.seen.size(), 1);
         const SeenBox& box = watcher.seen.front();
         QCOMPARE(box.title, QStringLiteral("Tramelo"));
@@ -545,6 +557,23 @@ private slots:
         decimalPoint = QString();
         QApplication::sendEvent(window_.get(), &localeChange);
         QCOMPARE(window_->decimalSeparator().text(), std::string_view("."));
+    }
+
+    // Without a source set, the separator is the regional settings' decimal
+    // point; the test is run under more than one locale, each time told by
+    // TRAMELO_TEST_DECIMAL_POINT which point that locale has.
+    void regionalSettings() {
+        const QString expected = qEnvironmentVariable("TRAMELO_TEST_DECIMAL_POINT");
+        QVERIFY2(expected.size() == 1, "TRAMELO_TEST_DECIMAL_POINT names no decimal point");
+        window_ = std::make_unique<TfrmHlavni>();
+        window_->setMessagePresenter(&presenter_);
+        showActive();
+        const std::string_view separator = window_->decimalSeparator().text();
+        QCOMPARE(QString::fromUtf8(separator.data(), static_cast<qsizetype>(separator.size())),
+                 expected);
+        convert(QStringLiteral("1") + expected + QStringLiteral("5"), QStringLiteral("m"),
+                QStringLiteral("m"));
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1") + expected + QStringLiteral("50000000000"));
     }
 
     void enterDoesNotConvert_data() {
