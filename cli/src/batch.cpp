@@ -287,7 +287,7 @@ void BatchSession::handleLine(std::string_view line, std::string& output) {
         appendString(output, outcome.text);
     } catch (const Exception& fault) {
         output += R"({"outcome":"fault","text":)";
-        appendString(output, fault.what());
+        appendString(output, fault.message());
         output += R"(,"kind":)";
         appendString(output, fault.kind());
     }
@@ -307,7 +307,12 @@ int runBatch(std::istream& in, std::ostream& out, std::ostream& err,
         answer.clear();
         session.handleLine(line, answer);
         out.write(answer.data(), static_cast<std::streamsize>(answer.size()));
-        out.flush();
+        // Every answer is out before the tool waits for more input, so a
+        // client that talks line by line always gets its answer; while more
+        // input is already buffered, answers are written in larger pieces.
+        if (in.rdbuf()->in_avail() <= 0) {
+            out.flush();
+        }
         if (!out) {
             err << "tramelo-convert: can't write the answers\n";
             return kExitIoError;

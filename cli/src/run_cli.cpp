@@ -97,7 +97,7 @@ int convert(std::span<const std::string_view> operands, DecimalSeparator separat
         err << outcome.text << '\n';
         return kExitMessage;
     } catch (const Exception& fault) {
-        err << fault.kind() << ": " << fault.what() << '\n';
+        err << fault.kind() << ": " << fault.message() << '\n';
         return kExitFault;
     }
 }

@@ -14,30 +14,46 @@ namespace {
 
 // ---------------------------------------------------------------- separator
 
-// Length of the UTF-8 sequence that starts with lead, or 0 when lead can't
-// start one.
-constexpr std::size_t utf8Length(unsigned char lead) noexcept {
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 2;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return 4;
-    }
-    return 0;
-}
-
+// True when text is exactly one well-formed UTF-8 sequence: no overlong
+// form, no surrogate, nothing above U+10FFFF.
 bool isSingleCodePoint(std::string_view text) noexcept {
-    if (text.empty() || utf8Length(static_cast<unsigned char>(text.front())) != text.size()) {
+    if (text.empty()) {
         return false;
     }
-    return std::all_of(text.begin() + 1, text.end(),
-                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U; });
+    const auto byte = [&text](std::size_t i) {
+        return static_cast<unsigned char>(text[i]);
+    };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char secondMin = 0x80;
+    unsigned char secondMax = 0xBF;
+    if (lead < 0x80) {
+        length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        secondMin = lead == 0xE0 ? 0xA0 : 0x80; // E0 80..9F would be overlong
+        secondMax = lead == 0xED ? 0x9F : 0xBF; // ED A0..BF are surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        secondMin = lead == 0xF0 ? 0x90 : 0x80; // F0 80..8F would be overlong
+        secondMax = lead == 0xF4 ? 0x8F : 0xBF; // F4 90.. is above U+10FFFF
+    } else {
+        return false;
+    }
+    if (text.size() != length) {
+        return false;
+    }
+    if (length > 1 && (byte(1) < secondMin || byte(1) > secondMax)) {
+        return false;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(i) & 0xC0U) != 0x80U) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // ------------------------------------------------------------------ reading

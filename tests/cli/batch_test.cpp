@@ -313,7 +313,9 @@ TEST(CliBatch, InputWithNulIsAFault) {
     const Json answer = Json::parse(output);
     EXPECT_EQ(answer.at("outcome"), "fault");
     EXPECT_EQ(answer.at("kind"), "EConvertError");
-    EXPECT_EQ(answer.at("text"), "'1");
+    EXPECT_EQ(answer.at("text"), std::string("'1\0"
+                                             "2' is not a valid floating point value",
+                                             41));
 }
 
 TEST(CliBatch, LineEndsAndTheLastLineWithoutOne) {

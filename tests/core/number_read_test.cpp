@@ -87,8 +87,14 @@ TEST(DecimalSeparator, OneCharacterOrElseThePoint) {
     EXPECT_EQ(DecimalSeparator::fromText("").text(), ".");
     EXPECT_EQ(DecimalSeparator::fromText(",,").text(), ".");
     EXPECT_EQ(DecimalSeparator::fromText("\xFF").text(), ".");
-    EXPECT_EQ(DecimalSeparator::fromText("\xD9").text(), ".");     // cut-off sequence
-    EXPECT_EQ(DecimalSeparator::fromText("\xC0\x80").text(), "."); // overlong NUL
+    EXPECT_EQ(DecimalSeparator::fromText("\xD9").text(), ".");             // cut-off sequence
+    EXPECT_EQ(DecimalSeparator::fromText("\xC0\x80").text(), ".");         // overlong NUL
+    EXPECT_EQ(DecimalSeparator::fromText("\xE0\x80\xAE").text(), ".");     // overlong "."
+    EXPECT_EQ(DecimalSeparator::fromText("\xF0\x80\x80\xAE").text(), "."); // overlong "."
+    EXPECT_EQ(DecimalSeparator::fromText("\xED\xA0\x80").text(), ".");     // a surrogate
+    EXPECT_EQ(DecimalSeparator::fromText("\xF4\x90\x80\x80").text(), "."); // above U+10FFFF
+    EXPECT_EQ(DecimalSeparator::fromText("\xE2\x80\xA4").text(), "\xE2\x80\xA4"); // U+2024
+    EXPECT_EQ(DecimalSeparator::fromText("\xF0\x9F\x98\x80").text(), "\xF0\x9F\x98\x80");
 }
 
 TEST(ReadNumber, RaisesWithTheWholeTextInTheMessage) {
@@ -104,6 +110,16 @@ TEST(ReadNumber, RaisesWithTheWholeTextInTheMessage) {
         }
     }
     EXPECT_EQ(readNumber(" 12 ", kDot), 12.0L);
+
+    const std::string withNul("1\0"
+                              "2",
+                              3);
+    try {
+        (void)readNumber(withNul, kDot);
+        ADD_FAILURE() << "no error for a text with a NUL";
+    } catch (const EConvertError& error) {
+        EXPECT_EQ(error.message(), "'" + withNul + "' is not a valid floating point value");
+    }
 }
 
 // Correct rounding to the 64-bit significand, also where only a digit far

@@ -12,8 +12,15 @@ namespace tramelo {
 
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    explicit Exception(const std::string& message)
+        : std::runtime_error(message), message_(message) {}
     [[nodiscard]] virtual const char* kind() const noexcept { return "Exception"; }
+    // The whole message; what() stops at the first NUL, which a quoted input
+    // text may hold.
+    [[nodiscard]] const std::string& message() const noexcept { return message_; }
+
+private:
+    std::string message_;
 };
 
 // A text that is not a number.
