@@ -1,4 +1,5 @@
 #include "tramelo/cli/run_cli.h"
+#include "tramelo/numeric_environment.h"
 
 #include <clocale>
 #include <iostream>
@@ -6,6 +7,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    tramelo::setUpNumericEnvironment();
     // The user's regional settings choose the default decimal separator. The
     // core reads and writes numbers without the process locale, and the tool
     // never formats a floating number through printf or iostreams, so nothing
