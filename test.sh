@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tramelo (release) and runs every test.
+# Installs what is missing, builds Tramelo (release) and runs every test; then
+# builds the whole tree again with AddressSanitizer and UBSan (clang) and runs
+# every test once more under them, the fuzz targets' 30-second runs included.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 ctest --preset release -j2
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan

@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkgconf
+    # sanitizer build and fuzz targets: clang, its runtimes (ASan, UBSan,
+    # libFuzzer) and llvm-symbolizer for readable stack traces
+    clang libclang-rt-14-dev llvm
     # libraries
     qt6-base-dev libgl-dev nlohmann-json3-dev
     # tests and benchmarks
