@@ -1,6 +1,11 @@
 #include "MessageBoxes.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -19,14 +24,35 @@ char32_t lastCodePoint(const QString& text) {
     return last.unicode();
 }
 
+// What Ctrl+C copies from a box: caption, text and buttons between rules,
+// laid out as desktop message boxes commonly copy themselves.
+QString boxContents(const QMessageBox& box) {
+    const QString rule = QStringLiteral("---------------------------\n");
+    QString buttons;
+    for (const QAbstractButton* button : box.buttons()) {
+        buttons += button->text() + QStringLiteral("   ");
+    }
+    return rule + box.windowTitle() + u'\n' + rule + box.text() + u'\n' + rule + buttons + u'\n' +
+           rule;
+}
+
 // A message box that places itself in the middle of the screen each time it is
 // shown, once its size for the text is known (QMessageBox fixes that while it
-// is being shown).
+// is being shown), and that copies its caption, text and buttons with Ctrl+C.
 class CentredMessageBox final : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Copy)) {
+            QApplication::clipboard()->setText(boxContents(*this));
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
         const QScreen* screen = this->screen();
@@ -46,6 +72,7 @@ void showBox(QMessageBox::Icon icon, const QString& text) {
     box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     ok->setText(QStringLiteral("OK"));
+    ok->setIcon(QIcon()); // a plain button, whatever the style would add
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.setWindowModality(Qt::ApplicationModal);

@@ -134,7 +134,57 @@ convert 1 ha ar enabled
 copy_result
 check "Alt+T, O then 1 ha -> ar" " 100.00000000000"
 
-# 4. Soubor > Konec (Alt+S, K) ends the program with exit code 0. (Alt+F4
+# Waits for a box captioned "Tramelo", copies its contents with Ctrl+C (the
+# program's boxes put their caption, text and buttons on the clipboard), checks the
+# text line and answers with Enter; then gives the main window the focus back,
+# as a window manager would.
+box_says() {
+    local name=$1 expected=$2 box copied=
+    box=$(timeout 10 xdotool search --sync --onlyvisible --name "^Tramelo\$" | head -n 1)
+    if [ -z "$box" ]; then
+        fail "$name: no box captioned 'Tramelo' appeared"
+        return
+    fi
+    xdotool windowfocus --sync "$box"
+    keys ctrl+c
+    for _ in $(seq 50); do
+        copied=$(xclip -o -selection clipboard 2>/dev/null)
+        grep -qFx -- "$expected" <<<"$copied" && break
+        sleep 0.1
+    done
+    if grep -qFx -- "$expected" <<<"$copied" && grep -qx 'OK *' <<<"$copied"; then
+        echo "ok: $name shows '$expected' with an OK button"
+    else
+        fail "$name: expected a box saying '$expected', it holds: $copied"
+    fi
+    keys Return
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^Tramelo\$" >/dev/null || break
+        sleep 0.1
+    done
+    if xdotool search --onlyvisible --name "^Tramelo\$" >/dev/null; then
+        fail "$name: Enter did not close the box"
+    fi
+    xdotool windowfocus --sync "$window"
+}
+
+# 4. A number that can't be read: the error box, and the program goes on.
+keys shift+Tab
+convert abc ha ar enabled
+box_says "the fault 'abc'" "'abc' is not a valid floating point value."
+
+# 5. An empty input box: the information box. The focus is back on the button.
+keys shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a BackSpace
+keys Tab Tab Tab Tab space
+box_says "an empty input" "Nezadali jste žádnou hodnotu."
+
+# 6. Still converting after both boxes: the button has the focus again.
+keys shift+Tab shift+Tab shift+Tab shift+Tab
+convert 2 ha ar enabled
+copy_result
+check "2 ha -> ar after the boxes" " 200.00000000000"
+
+# 7. Soubor > Konec (Alt+S, K) ends the program with exit code 0. (Alt+F4
 #    belongs to a window manager, and there is none here.)
 keys alt+s
 keys k

@@ -328,7 +328,15 @@ private slots:
         QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
         QVERIFY(box.okIsDefault);
         QVERIFY(box.okIsEscape);
+        QVERIFY(!box.okHasIcon);
         QVERIFY(box.applicationModal);
+        QCOMPARE(box.copied, QStringLiteral("---------------------------\n"
+                                            "Tramelo\n"
+                                            "---------------------------\n"
+                                            "Nezadali jste žádnou hodnotu.\n"
+                                            "---------------------------\n"
+                                            "OK   \n"
+                                            "---------------------------\n"));
         QVERIFY((box.frame.center() - box.screen.center()).manhattanLength() <= 2);
         // The box is gone and the window answers again.
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -352,6 +360,8 @@ private slots:
         QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
         QVERIFY(box.applicationModal);
         QVERIFY((box.frame.center() - box.screen.center()).manhattanLength() <= 2);
+        QVERIFY(
+            box.copied.contains(QStringLiteral("\n'abc' is not a valid floating point value.\n")));
         QVERIFY(!edtDo()->isEnabled());
 
         // The window still works: the button again, this time by keyboard.

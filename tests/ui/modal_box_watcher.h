@@ -3,7 +3,9 @@
 // own event loop then ends and the code that opened it carries on.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -22,8 +24,10 @@ struct SeenBox {
     bool okIsDefault = false;
     bool okIsEscape = false;
     bool applicationModal = false;
+    bool okHasIcon = true;
     QRect frame;
     QRect screen;
+    QString copied; // what Ctrl+C put on the clipboard
 };
 
 class ModalBoxWatcher final : public QObject {
@@ -57,8 +61,12 @@ private:
         record.okIsDefault = ok != nullptr && box->defaultButton() == ok;
         record.okIsEscape = ok != nullptr && box->escapeButton() == ok;
         record.applicationModal = box->windowModality() == Qt::ApplicationModal;
+        record.okHasIcon = ok == nullptr || !ok->icon().isNull();
         record.frame = box->frameGeometry();
         record.screen = box->screen()->availableGeometry();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        record.copied = QApplication::clipboard()->text();
         seen.append(record);
         QTest::keyClick(box, key_);
     }
