@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the built program from a build tree. Until the desktop program is
-# built this shows the command-line tool's help.
+# Starts the desktop program from a build tree (default build/release). A
+# build without the desktop program (TRAMELO_BUILD_GUI=OFF) shows the
+# command-line tool's help instead.
 set -euo pipefail
 build_dir=${1:-build/release}
 if [ -x "$build_dir/app/tramelo" ]; then

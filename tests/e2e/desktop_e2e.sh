@@ -67,6 +67,13 @@ if [ -z "$window" ]; then
 fi
 xdotool windowfocus --sync "$window"
 
+title=$(xdotool getwindowname "$window")
+if [ "$title" = "Tramelo 1.0      --- Tramelo developers --- TD --- 2004 ---" ]; then
+    echo "ok: the window's title is '$title'"
+else
+    fail "the window's title is '$title'"
+fi
+
 keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
 typed() { xdotool type --clearmodifiers --delay 40 "$1"; }
 

@@ -1,6 +1,8 @@
 // The main window driven through its controls, as a person would: keys typed
 // into the focused control, the button clicked, menu items chosen.
 #include "Application.h"
+#include "HelpLinks.h"
+#include "Oprogramu.h"
 #include "Unit1.h"
 
 #include "modal_box_watcher.h"
@@ -12,11 +14,13 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QUrl>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -70,6 +74,18 @@ void click(QWidget* button) {
 void type(const QString& text) {
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
+
+// Stands in for the desktop's document opener: notes each address it is asked
+// to open.
+class UrlRecorder final : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 } // namespace
 
@@ -627,6 +643,32 @@ private slots:
         press(key);
         QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
         QVERIFY(edtDo()->isEnabled());
+    }
+
+    void helpItemOpensHelpPage() {
+        UrlRecorder recorder;
+        for (const char* scheme : {"file", "http", "https"}) {
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+        }
+        action(QStringLiteral("Npovda2"))->trigger();
+        for (const char* scheme : {"file", "http", "https"}) {
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        }
+        QCOMPARE(recorder.opened, QList<QUrl>{tramelo::ui::helpPageUrl()});
+    }
+
+    void aboutItemOpensAboutWindow() {
+        action(QStringLiteral("Oaplikaci1"))->trigger();
+        QList<TfrmOProgramu*> about;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<TfrmOProgramu*>(window)) {
+                about.append(found);
+            }
+        }
+        QCOMPARE(about.size(), 1);
+        QVERIFY(about.front()->isVisible());
+        QCOMPARE(about.front()->parentWidget(), nullptr);
+        delete about.front();
     }
 
     void konecClosesWindow() {
