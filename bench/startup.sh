@@ -2,7 +2,8 @@
 # Start-up time and peak memory of the desktop program beside a bare Qt window
 # with the same widgets, under Xvfb, interleaved run by run.
 #   bench/startup.sh [BUILD_DIR] [RUNS]
-# Time: from launch until the window is mapped (xdotool search --sync).
+# Time: from launch until the window is mapped, polled every few milliseconds
+# (xdotool's own --sync waits half a second between looks, too coarse here).
 # Memory: the process's peak resident set (VmHWM) at that moment.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,7 +37,12 @@ measure() {
     start=$(date +%s%N)
     "$@" >/dev/null 2>&1 &
     pid=$!
-    window=$(xdotool search --sync --onlyvisible --pid "$pid" --name "$title" | head -n 1)
+    window=
+    for _ in $(seq 3000); do
+        window=$(xdotool search --onlyvisible --pid "$pid" --name "$title" 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] && break
+        sleep 0.002
+    done
     end=$(date +%s%N)
     hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
     [ -n "$window" ] || { echo "no window" >&2; exit 1; }
