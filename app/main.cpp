@@ -1,6 +1,7 @@
 // The desktop program: the main window of the unit converter.
 #include "Application.h"
 #include "Startup.h"
+#include "tramelo/numeric_environment.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -8,6 +9,9 @@
 int main(int argc, char* argv[]) {
     // The program takes no command line of its own; Qt reads its own options.
     tramelo::ui::Application application(argc, argv);
+    // After Qt's own start-up, which loads libraries of its own: the
+    // conversions need extended precision and rounding to nearest.
+    tramelo::setUpNumericEnvironment();
     // Only the application name: a display name would be appended to every
     // window title.
     QCoreApplication::setApplicationName(QStringLiteral("Tramelo"));
