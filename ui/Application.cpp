@@ -2,6 +2,8 @@
 
 #include "MessageBoxes.h"
 
+#include "tramelo/errors.h"
+
 #include <exception>
 
 namespace tramelo::ui {
@@ -12,6 +14,11 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     QString fault;
     try {
         return QApplication::notify(receiver, event);
+    } catch (const tramelo::Exception& exception) {
+        // The whole message: what() ends at the first NUL, and a pasted input
+        // quoted in the message may hold one.
+        const std::string& message = exception.message();
+        fault = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
     } catch (const std::exception& exception) {
         fault = QString::fromUtf8(exception.what());
     }

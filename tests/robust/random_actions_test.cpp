@@ -16,6 +16,7 @@
 
 #include "tramelo/catalogue.h"
 #include "tramelo/convert_command.h"
+#include "tramelo/errors.h"
 #include "tramelo/number_text.h"
 
 #include <QAbstractItemView>
@@ -78,6 +79,23 @@ bool sameBits(double a, double b) {
 
 QString describe(double value) {
     return QString::number(value, 'g', 17);
+}
+
+// Where two lists of box texts first differ, each text cut short.
+QString difference(const QStringList& actual, const QStringList& expected) {
+    qsizetype i = 0;
+    while (i < actual.size() && i < expected.size() && actual.at(i) == expected.at(i)) {
+        ++i;
+    }
+    const auto at = [i](const QStringList& list) {
+        return i < list.size() ? QStringLiteral("'") + list.at(i).left(200) + QStringLiteral("'")
+                               : QStringLiteral("nothing");
+    };
+    return QStringLiteral("box %1 of %2 shows %3, expected %4 of %5")
+        .arg(i + 1)
+        .arg(actual.size())
+        .arg(at(actual), at(expected))
+        .arg(expected.size());
 }
 
 // Runs what the button's click has queued.
@@ -368,9 +386,9 @@ private:
                     ++messages_;
                     expectedInformation.append(fromUtf8(outcome.text));
                 }
-            } catch (const std::exception& fault) {
+            } catch (const tramelo::Exception& fault) {
                 ++faults_;
-                expectedErrors.append(tramelo::ui::errorBoxText(QString::fromUtf8(fault.what())));
+                expectedErrors.append(tramelo::ui::errorBoxText(fromUtf8(fault.message())));
             }
         }
 
@@ -384,15 +402,15 @@ private:
                QStringLiteral("result value %1, the command gives %2")
                    .arg(describe(actual.resultValue()), describe(expected.resultValue())));
         expect(edtDo()->text() == expectedText,
-               QStringLiteral("result box '%1', expected '%2'").arg(edtDo()->text(), expectedText));
+               QStringLiteral("result box '%1', expected '%2'")
+                   .arg(edtDo()->text().left(200), expectedText.left(200)));
         expect(edtDo()->isEnabled() == expectedEnabled,
                QStringLiteral("result box enabled: %1").arg(edtDo()->isEnabled()));
         expect(presenter_.information == expectedInformation,
-               QStringLiteral("information boxes %1, expected %2")
-                   .arg(presenter_.information.join(u'|'), expectedInformation.join(u'|')));
+               QStringLiteral("information: ") +
+                   difference(presenter_.information, expectedInformation));
         expect(presenter_.errors == expectedErrors,
-               QStringLiteral("error boxes %1, expected %2")
-                   .arg(presenter_.errors.join(u'|'), expectedErrors.join(u'|')));
+               QStringLiteral("errors: ") + difference(presenter_.errors, expectedErrors));
 
         // An empty input box changes nothing but shows its message.
         if (input.isEmpty()) {
@@ -486,7 +504,7 @@ private:
         for (const QString& message : std::as_const(presenter_.information)) {
             expect(message == fromUtf8(tramelo::kMessageNoValue) ||
                        message == fromUtf8(tramelo::kMessageNoUnits),
-                   QStringLiteral("unknown message '%1'").arg(message));
+                   QStringLiteral("unknown message '%1'").arg(message.left(200)));
         }
         static const QRegularExpression convertError(
             QStringLiteral("^'.*' is not a valid floating point value\\.$"),
@@ -670,8 +688,14 @@ private:
     }
 
     void paste() {
-        const QString text =
+        QString text =
             source_->chance(10) ? source_->longText(50000) : source_->piece() + source_->piece();
+        // Keys never type a NUL, but a pasted text may hold one.
+        if (source_->chance(10)) {
+            text.insert(
+                static_cast<qsizetype>(source_->below(static_cast<std::uint64_t>(text.size()) + 1)),
+                QChar(u'\0'));
+        }
         note(QStringLiteral("clipboard holds %1 characters: %2")
                  .arg(text.size())
                  .arg(text.left(60)));
@@ -838,6 +862,24 @@ private slots:
     // A megabyte of digits, set at once or pasted. The input box keeps what
     // its length limit allows (Qt's default, 32767 characters); that converts
     // or fails with the error box, and the window goes on.
+    // A NUL pasted into the input box stays in the error box's text, and the
+    // text after it too.
+    void faultMessageWithNul() {
+        const QString pasted = QStringLiteral("1") + QChar(u'\0') + QStringLiteral("2");
+        QApplication::clipboard()->setText(pasted);
+        edtZ()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(keyboardTarget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edtZ()->text(), pasted);
+        CBoxZ()->setEditText(QStringLiteral("m"));
+        CBoxDo()->setEditText(QStringLiteral("yd"));
+        QTest::mouseClick(btnProved(), Qt::LeftButton);
+        runQueuedCalls();
+        QCOMPARE(presenter_.errors,
+                 QStringList{QStringLiteral("'") + pasted +
+                             QStringLiteral("' is not a valid floating point value.")});
+        QVERIFY(!edtDo()->isEnabled());
+    }
+
     void megabyteOfDigits_data() {
         QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("digits");
