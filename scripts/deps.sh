@@ -16,6 +16,8 @@ packages=(
     locales
     # end-to-end tests under a real X server
     xvfb xauth xdotool xclip x11-utils
+    # the accessibility test: a private D-Bus session, the AT-SPI bus, pyatspi
+    dbus dbus-x11 at-spi2-core python3-pyatspi
     # the README's screenshot (scripts/screenshot.sh)
     imagemagick
     # fonts nearest to the window's designed faces

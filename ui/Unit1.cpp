@@ -130,6 +130,7 @@ void TfrmHlavni::setUpAppearance() {
 
     for (QComboBox* list : {ui_.CBoxZ, ui_.CBoxDo}) {
         list->lineEdit()->setAccessibleName(list->accessibleName());
+        list->lineEdit()->setAccessibleDescription(list->accessibleDescription());
         keepTypedText(*list);
     }
 
