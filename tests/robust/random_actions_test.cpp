@@ -286,6 +286,12 @@ private:
     QString separator_ = QStringLiteral(".");
     QList<QPointer<TfrmOProgramu>> aboutWindows_;
     int pendingClicks_ = 0;
+    // What the conversions so far have left: the result box and the working
+    // values change through nothing else.
+    QString shownResult_;
+    bool resultEnabled_ = false;
+    double base_ = 0.0;
+    double value_ = 0.0;
     int conversions_ = 0;
     int results_ = 0;
     int messages_ = 0;
@@ -393,6 +399,10 @@ private:
         }
 
         runQueuedCalls();
+        shownResult_ = expectedText;
+        resultEnabled_ = expectedEnabled;
+        base_ = expected.baseValue();
+        value_ = expected.resultValue();
 
         const tramelo::ConvertCommand& actual = window_->convertCommand();
         expect(sameBits(actual.baseValue(), expected.baseValue()),
@@ -497,10 +507,14 @@ private:
         expect(edtDo()->isReadOnly(), QStringLiteral("the result box became editable"));
         expect(edtZ()->text().size() <= edtZ()->maxLength(),
                QStringLiteral("the input box holds more than it may"));
-        if (edtDo()->text() != resultBefore) {
-            expect(edtDo()->isEnabled(),
-                   QStringLiteral("the result changed but not through a result"));
-        }
+        expect(edtDo()->text() == shownResult_ || edtDo()->text() == resultBefore,
+               QStringLiteral("the result box shows '%1' without a conversion")
+                   .arg(edtDo()->text().left(200)));
+        expect(edtDo()->text() == shownResult_ && edtDo()->isEnabled() == resultEnabled_,
+               QStringLiteral("the result box is not what the last conversion left"));
+        expect(sameBits(window_->convertCommand().baseValue(), base_) &&
+                   sameBits(window_->convertCommand().resultValue(), value_),
+               QStringLiteral("the working values changed without a conversion"));
         for (const QString& message : std::as_const(presenter_.information)) {
             expect(message == fromUtf8(tramelo::kMessageNoValue) ||
                        message == fromUtf8(tramelo::kMessageNoUnits),
@@ -768,6 +782,10 @@ private:
         window_->setDecimalPointSource([setting = decimalPoint_] { return *setting; });
         separator_ = QStringLiteral(".");
         category_ = tramelo::Category::Length;
+        shownResult_.clear();
+        resultEnabled_ = false;
+        base_ = 0.0;
+        value_ = 0.0;
         connect(btnProved(), &QPushButton::clicked, this, [this] { ++pendingClicks_; });
         window_->show();
         QApplication::setActiveWindow(window_.get());
