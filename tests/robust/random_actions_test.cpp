@@ -44,7 +44,20 @@ namespace {
 QtMessageHandler previousHandler = nullptr;
 
 constexpr std::uint64_t kDefaultSeed = 20041102;
+// Under AddressSanitizer, which records the stack of every allocation, the
+// window's work is many times slower; the run there is shorter.
+#if defined(__SANITIZE_ADDRESS__)
+#define TRAMELO_ROBUST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRAMELO_ROBUST_SANITIZED 1
+#endif
+#endif
+#ifdef TRAMELO_ROBUST_SANITIZED
+constexpr int kDefaultActions = 1000;
+#else
 constexpr int kDefaultActions = 5000;
+#endif
 
 const QString kPlaceholder = QStringLiteral("[vyberte]");
 
