@@ -26,16 +26,17 @@ if [ ! -x "$program" ]; then
     echo "FAIL: the program $program is not built" >&2
     exit 1
 fi
-for tool in xdotool Xvfb dbus-run-session; do
+for tool in xdotool Xvfb dbus-run-session dbus-daemon dbus-send; do
     command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh installs it)"
 done
 [ -x "$bus_launcher" ] || skip "$bus_launcher is missing (package at-spi2-core)"
 "$python" -c 'import pyatspi' 2>/dev/null || skip "pyatspi is missing (package python3-pyatspi)"
 
-# Everything below runs in a private session bus, which ends with this script.
+# Everything below runs in a private session bus, which ends with this script;
+# dbus-run-session passes on its exit code.
 if [ -z "${TRAMELO_A11Y_SESSION:-}" ]; then
-    TRAMELO_A11Y_SESSION=1 exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
-    skip "dbus-run-session could not be started"
+    TRAMELO_A11Y_SESSION=1 dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
+    exit $?
 fi
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || skip "no D-Bus session bus"
 
@@ -61,7 +62,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$work/display" ] || skip "Xvfb could not be started: $(tail -n 3 "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
