@@ -24,8 +24,7 @@ namespace {
 // that rounding, overflow and gradual underflow match that format's.
 class Mpfr {
 public:
-    Mpfr(mpfr_prec_t precision, mpfr_exp_t emin, mpfr_exp_t emax)
-        : precision_(precision), emin_(emin), emax_(emax) {
+    Mpfr(mpfr_prec_t precision, mpfr_exp_t emin, mpfr_exp_t emax) : emin_(emin), emax_(emax) {
         mpfr_init2(value_, precision);
     }
     Mpfr(const Mpfr&) = delete;
@@ -60,7 +59,6 @@ private:
         return !mpfr_inf_p(value_);
     }
 
-    mpfr_prec_t precision_;
     mpfr_exp_t emin_;
     mpfr_exp_t emax_;
     mpfr_t value_;
