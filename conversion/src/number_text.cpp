@@ -94,19 +94,27 @@ private:
 // The caller has bounded the digit count (D has at most 4933 digits).
 long double roundToExtended(const DigitRuns& digits, std::size_t first, std::size_t last,
                             long long decimalExponent) {
-    std::string canonical;
-    canonical.reserve(last - first + 32);
-    canonical.push_back(digits[first]);
-    canonical.push_back('.');
-    for (std::size_t i = first + 1; i <= last; ++i) {
-        canonical.push_back(digits[i]);
+    // "d." + the other digits + "e" + up to 20 exponent characters + NUL;
+    // ordinary numbers fit the stack buffer, long ones take the heap.
+    constexpr std::size_t kStackDigits = 64;
+    const std::size_t size = (last - first + 1) + 24;
+    std::array<char, kStackDigits + 24> stackBuffer{};
+    std::string heapBuffer;
+    char* canonical = stackBuffer.data();
+    if (size > stackBuffer.size()) {
+        heapBuffer.resize(size);
+        canonical = heapBuffer.data();
     }
-    canonical.push_back('e');
-    std::array<char, 24> exponent{};
-    const auto written =
-        std::to_chars(exponent.data(), exponent.data() + exponent.size(), decimalExponent);
-    canonical.append(exponent.data(), written.ptr);
-    return strtold_l(canonical.c_str(), nullptr, cLocale());
+    char* out = canonical;
+    *out++ = digits[first];
+    *out++ = '.';
+    for (std::size_t i = first + 1; i <= last; ++i) {
+        *out++ = digits[i];
+    }
+    *out++ = 'e';
+    out = std::to_chars(out, canonical + size - 1, decimalExponent).ptr;
+    *out = '\0';
+    return strtold_l(canonical, nullptr, cLocale());
 }
 
 // ------------------------------------------------------------------ writing
@@ -144,10 +152,15 @@ Digits18 significantDigits(long double magnitude) {
 }
 
 // The digits kept by a pattern after rounding, most significant first, and
-// the decimal exponent of the first one. Empty when the value rounds to zero.
+// the decimal exponent of the first one. No digits when the value rounds to
+// zero. Held in place: formatting allocates nothing but its result.
 struct RoundedDigits {
-    std::string digits;
+    std::array<char, 18> digits{};
+    std::size_t count = 0;
     int exponent = 0;
+
+    [[nodiscard]] bool empty() const noexcept { return count == 0; }
+    [[nodiscard]] char at(std::size_t i) const noexcept { return i < count ? digits[i] : '0'; }
 };
 
 // Keeps `kept` leading digits of the 18 and rounds half away from zero on the
@@ -160,31 +173,31 @@ RoundedDigits roundTo(const Digits18& d, int kept) {
     }
     if (kept == 0) {
         if (d.digits[0] >= '5') {
-            result.digits = "1";
+            result.digits[0] = '1';
+            result.count = 1;
             result.exponent = d.exponent + 1;
         }
         return result;
     }
-    if (kept >= 18) {
-        result.digits.assign(d.digits.begin(), d.digits.end());
-        return result;
-    }
-    result.digits.assign(d.digits.begin(), d.digits.begin() + kept);
-    if (d.digits[static_cast<std::size_t>(kept)] >= '5') {
-        auto it = result.digits.rbegin();
-        for (; it != result.digits.rend() && *it == '9'; ++it) {
-            *it = '0';
+    result.count = std::min<std::size_t>(static_cast<std::size_t>(kept), d.digits.size());
+    std::copy_n(d.digits.begin(), result.count, result.digits.begin());
+    if (result.count < d.digits.size() && d.digits[result.count] >= '5') {
+        std::size_t i = result.count;
+        while (i > 0 && result.digits[i - 1] == '9') {
+            result.digits[--i] = '0';
         }
-        if (it == result.digits.rend()) {
-            result.digits.insert(result.digits.begin(), '1');
-            result.digits.pop_back();
+        if (i == 0) {
+            // 99…9 became 100…0: one digit more in front, the last one (a
+            // zero) falls off so that the count of kept digits stays.
+            result.digits[0] = '1';
             ++result.exponent;
         } else {
-            ++*it;
+            ++result.digits[i - 1];
         }
     }
-    if (result.digits.find_first_not_of('0') == std::string::npos) {
-        result.digits.clear();
+    const auto end = result.digits.begin() + static_cast<std::ptrdiff_t>(result.count);
+    if (std::all_of(result.digits.begin(), end, [](char c) { return c == '0'; })) {
+        result.count = 0;
     }
     return result;
 }
@@ -194,11 +207,9 @@ constexpr int kScientificDigits = 11;
 
 void appendFixed(std::string& out, const RoundedDigits& r, std::string_view separator) {
     const auto digitAt = [&r](int position) {
-        return position >= 0 && position < static_cast<int>(r.digits.size())
-                   ? r.digits[static_cast<std::size_t>(position)]
-                   : '0';
+        return position >= 0 ? r.at(static_cast<std::size_t>(position)) : '0';
     };
-    if (r.digits.empty() || r.exponent < 0) {
+    if (r.empty() || r.exponent < 0) {
         out.push_back('0');
     } else {
         for (int i = 0; i <= r.exponent; ++i) {
@@ -207,20 +218,17 @@ void appendFixed(std::string& out, const RoundedDigits& r, std::string_view sepa
     }
     out.append(separator);
     for (int place = 1; place <= kFixedDecimals; ++place) {
-        out.push_back(r.digits.empty() ? '0' : digitAt(r.exponent + place));
+        out.push_back(r.empty() ? '0' : digitAt(r.exponent + place));
     }
 }
 
 void appendScientific(std::string& out, const RoundedDigits& r, std::string_view separator) {
-    const auto digitAt = [&r](std::size_t i) {
-        return i < r.digits.size() ? r.digits[i] : '0';
-    };
-    out.push_back(digitAt(0));
+    out.push_back(r.at(0));
     out.append(separator);
     for (std::size_t i = 1; i < kScientificDigits; ++i) {
-        out.push_back(digitAt(i));
+        out.push_back(r.at(i));
     }
-    const int exponent = r.digits.empty() ? 0 : r.exponent;
+    const int exponent = r.empty() ? 0 : r.exponent;
     out.append(exponent < 0 ? " E-" : " E+");
     const int magnitude = std::abs(exponent);
     if (magnitude < 10) {
@@ -370,7 +378,7 @@ std::string formatPattern(Pattern pattern, long double value, DecimalSeparator s
 
     std::string out;
     out.reserve(24);
-    if (std::signbit(value) && !rounded.digits.empty()) {
+    if (std::signbit(value) && !rounded.empty()) {
         out.push_back('-');
     }
     out.push_back(' ');
