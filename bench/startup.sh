@@ -34,7 +34,7 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 measure() {
     local title=$1; shift
     local start end pid window hwm
-    start=$(date +%s%N)
+    start=${EPOCHREALTIME/./}
     "$@" >/dev/null 2>&1 &
     pid=$!
     window=
@@ -43,11 +43,11 @@ measure() {
         [ -n "$window" ] && break
         sleep 0.002
     done
-    end=$(date +%s%N)
+    end=${EPOCHREALTIME/./}
     hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
     [ -n "$window" ] || { echo "no window" >&2; exit 1; }
     kill "$pid"; wait "$pid" 2>/dev/null || true
-    echo "$(( (end - start) / 1000000 )) $hwm"
+    echo "$(( (end - start) / 1000 )) $hwm"
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
