@@ -9,19 +9,10 @@ build=${1:-build/release}
 runs=${2:-15}
 convert=$build/cli/tramelo-convert
 [ -x "$convert" ] || { echo "build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
-# Installs the Debian packages given when their commands are missing.
-need() {
-    local missing=()
-    for pair in "$@"; do command -v "${pair%%:*}" >/dev/null || missing+=("${pair#*:}"); done
-    [ "${#missing[@]}" -eq 0 ] && return
-    echo "installing ${missing[*]}" >&2
-    local sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
-}
+# shellcheck source=bench/common.sh
+. bench/common.sh
 need units:units bc:bc
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
 ours=() theirs=()
 "$convert" length 1 mile "n mile" >/dev/null; units -t '1 mile' nauticalmile >/dev/null

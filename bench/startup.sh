@@ -9,26 +9,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${2:-15}
-# Installs the Debian packages given when their commands are missing.
-need() {
-    local missing=()
-    for pair in "$@"; do command -v "${pair%%:*}" >/dev/null || missing+=("${pair#*:}"); done
-    [ "${#missing[@]}" -eq 0 ] && return
-    echo "installing ${missing[*]}" >&2
-    local sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
-}
+# shellcheck source=bench/common.sh
+. bench/common.sh
 need Xvfb:xvfb xdotool:xdotool bc:bc
 [ -x "$build/app/tramelo" ] && [ -x "$build/bench/tramelo_bare_window" ] || {
     echo "build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
 
-display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+work=$(mktemp -d)
+xvfb_pid=
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+# shellcheck source=scripts/xvfb.sh
+. scripts/xvfb.sh
+start_xvfb "$work" || exit 1
 
 # One launch: prints "milliseconds kibibytes".
 measure() {
@@ -50,7 +42,6 @@ measure() {
     echo "$(( (end - start) / 1000 )) $hwm"
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
 tramelo_ms=() tramelo_kib=() bare_ms=() bare_kib=()
 measure "Tramelo" "$build/app/tramelo" >/dev/null    # warm the file cache

@@ -27,17 +27,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-    echo "Xvfb could not be started: $(tail -n 3 "$work/xvfb.log")" >&2
-    exit 1
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+# shellcheck source=scripts/xvfb.sh
+. scripts/xvfb.sh
+start_xvfb "$work" || exit 1
 
 mkdir -m 700 "$work/runtime"
 XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb "$program" &

@@ -63,13 +63,12 @@ OPENER
 chmod +x "$work/bin/xdg-open"
 echo '<p>not the program'"'"'s help</p>' >"$work/elsewhere/Help.html"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-if ! wait_for test -s "$work/display"; then
-    echo "FAIL: Xvfb could not be started: $(tail -n 3 "$work/xvfb.log")"
+# shellcheck source=scripts/xvfb.sh
+. "$(dirname "$0")/../../scripts/xvfb.sh"
+if ! start_xvfb "$work"; then
+    echo "FAIL: no X server for the test"
     exit 1
 fi
-export DISPLAY=":$(head -n 1 "$work/display")"
 
 program_dir=$(cd "$(dirname "$program")" && pwd)
 (cd "$work/elsewhere" &&

@@ -34,18 +34,12 @@ if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is not installed, so no X server can be started" >&2
     exit 77
 fi
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-    echo "SKIP: Xvfb could not be started: $(tail -n 3 "$work/xvfb.log")" >&2
+# shellcheck source=scripts/xvfb.sh
+. "$(dirname "$0")/../../scripts/xvfb.sh"
+if ! start_xvfb "$work"; then
+    echo "SKIP: no X server for the test" >&2
     exit 77
 fi
-export DISPLAY=":$(head -n 1 "$work/display")"
 
 # The C locale's decimal point is '.', which the expected results use.
 mkdir -m 700 "$work/runtime"
