@@ -1,6 +1,7 @@
 // The tool under a Czech locale, as it runs for a user with Czech regional
 // settings: the decimal comma is the default separator for reading and
 // writing, while the JSON numbers of the batch mode keep their point.
+#include "czech_locale.h"
 #include "run_tool.h"
 
 #include "tramelo/cli/batch.h"
@@ -16,19 +17,7 @@
 
 namespace {
 
-class CliCzechLocale : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_ = std::setlocale(LC_ALL, nullptr);
-        if (std::setlocale(LC_ALL, "cs_CZ.UTF-8") == nullptr) {
-            GTEST_SKIP() << "locale cs_CZ.UTF-8 is not installed (scripts/deps.sh generates it)";
-        }
-    }
-    void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
-
-private:
-    std::string saved_;
-};
+using CliCzechLocale = CzechLocale;
 
 TEST_F(CliCzechLocale, RegionalSeparatorIsTheComma) {
     EXPECT_EQ(tramelo::cli::regionalSeparator().text(), ",");
