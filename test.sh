@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Tramelo (release) and runs every test; then
 # builds the whole tree again with AddressSanitizer and UBSan (clang) and runs
 # every test once more under them, the fuzz targets' 30-second runs included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program: the main window of the unit converter.
 #include "Application.h"
 #include "Startup.h"

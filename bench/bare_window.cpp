@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for the desktop program's start-up: a bare Qt window with the
 // same widgets (a menu bar, two line edits, two editable combo boxes, a
 // button) and nothing else.

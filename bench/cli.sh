@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command-line tool beside GNU units, in one run:
 #  - one conversion per process, interleaved, median wall time;
 #  - batch throughput: conversions per second of one process on standard input.

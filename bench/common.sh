@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the benchmark scripts.
 
 # Installs the Debian packages given when their commands are missing.

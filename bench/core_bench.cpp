@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-call cost of the conversion core: reading, writing, and the whole
 // convert command (read, convert through the base unit, write).
 #include "tramelo/convert_command.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up time and peak memory of the desktop program beside a bare Qt window
 # with the same widgets, under Xvfb, interleaved run by run.
 #   bench/startup.sh [BUILD_DIR] [RUNS]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Interface targets that every target of the project links to.
 
 # Warnings: on everywhere, errors nowhere (a new compiler must not break the build).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzing support: libFuzzer targets and coverage instrumentation of the code
 # under test. The sanitizers themselves (AddressSanitizer, UBSan) are chosen
 # by the configure preset "asan" through CMAKE_CXX_FLAGS, so that every target

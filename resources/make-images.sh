@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the program's icon and the about window's logo with ImageMagick.
 # The images are committed, so building Tramelo does not need this script;
 # run it again (it needs the imagemagick and fonts-liberation packages) only

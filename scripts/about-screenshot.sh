@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes a picture of the about window for the README: starts the real program
 # under Xvfb, opens the window from the menu (Alt+N, then O) and saves it.
 # Builds nothing: run it after a build. Needs Xvfb, xdotool and ImageMagick's

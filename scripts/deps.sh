@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and testing Tramelo needs on Debian 12, and generates
 # the Czech locale that the tests use. Does nothing when all is already there.
 set -euo pipefail

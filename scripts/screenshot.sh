@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes a picture of the main window, with a conversion done, for the README.
 # Builds nothing: run it after a build. Needs Xvfb, xdotool and ImageMagick's
 # import (scripts/deps.sh installs them).

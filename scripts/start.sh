@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the desktop program from a build tree (default build/release). A
 # build without the desktop program (TRAMELO_BUILD_GUI=OFF) shows the
 # command-line tool's help instead.

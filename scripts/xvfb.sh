@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that run the program under a virtual X server.
 #
 # start_xvfb WORK_DIR starts Xvfb on a free display, sets xvfb_pid and exports

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Access keys for the menus, assigned at run time from the captions.
 //
 // Within one menu level (the menu bar, or one drop-down) the items are taken in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's application object. A fault that escapes an event
 // handler ends up here: it is shown in the error box and the program goes on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the help page and the author's web page with the desktop's
 // document opener.
 #pragma once

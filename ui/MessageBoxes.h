@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's two message boxes: the information box for the convert
 // command's messages and the error box for faults.
 #pragma once

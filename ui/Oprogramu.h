@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about window: version, authors and two links, one to the help page and
 // one to the author's web page.
 #pragma once

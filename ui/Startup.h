@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the desktop program once its application object exists.
 #pragma once
 

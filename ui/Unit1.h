@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: one number and two unit lists in, the result out.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tramelo/cli/run_cli.h"
 #include "tramelo/numeric_environment.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about window: how it opens and closes, what it shows and how its text
 // box and links answer the mouse and the keyboard.
 #include "Oprogramu.h"

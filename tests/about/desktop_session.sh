@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The about window in the real program under Xvfb, as a person uses it:
 # opened twice from the menu (Alt+N, O), clicked on its links and dragged on
 # its text, with a stand-in xdg-open that records each request to open a page.

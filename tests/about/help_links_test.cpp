@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the help and author links ask the desktop to open, and which help page
 // that is.
 #include "HelpLinks.h"

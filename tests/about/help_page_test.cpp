@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help page: where the build puts it and what it tells.
 #include "tramelo/catalogue.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icon and the logo: compiled into the program, and in the formats the
 // desktop and the about window expect.
 #include <QFile>

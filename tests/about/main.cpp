@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about window's tests run with one application object per process.
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for the desktop's document opener: records each URL that the
 // program asks to open, for the schemes it is installed for.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch protocol: one JSON line in, one JSON line out, one convert command
 // for the whole batch.
 #include "run_tool.h"

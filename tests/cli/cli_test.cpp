@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: one conversion, options, usage errors, help, listing.
 #include "run_tool.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool under a Czech locale, as it runs for a user with Czech regional
 // settings: the decimal comma is the default separator for reading and
 // writing, while the JSON numbers of the batch mode keep their point.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the built tramelo-convert once and checks its exit code and output.
 #   cmake -DTOOL=<path> -DARGS=<arguments separated by |> -DCODE=<exit code>
 #         [-DSTDOUT=<regex>] [-DSTDERR=<regex>] [-DINPUT=<file>]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs tramelo-convert in-process on strings.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compares the reader, the writer and the whole convert command with an
 // independent computation in GNU MPFR and GMP on a few thousand random inputs,
 // so that a rounding fault cannot hide behind hand-picked cases.

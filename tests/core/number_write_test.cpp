@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "czech_locale.h"
 #include "tramelo/errors.h"
 #include "tramelo/number_text.h"

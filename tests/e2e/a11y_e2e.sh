@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the real desktop program through AT-SPI, the bus screen readers use:
 # under a virtual X server and a private D-Bus session with its own
 # accessibility bus, converts 1 mile to nautical miles with the keyboard, then

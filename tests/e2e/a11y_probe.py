@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the desktop program's window through AT-SPI, as a screen reader does.
 
 Usage: a11y_probe.py EXPECTED_RESULT

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives the real desktop program under a virtual X server with the keyboard,
 # as a person would, and reads its result through the clipboard.
 #

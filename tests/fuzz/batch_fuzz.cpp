@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: tramelo-convert's batch protocol, run in-process.
 //
 // Input: the first byte picks the default separator, the rest is the batch

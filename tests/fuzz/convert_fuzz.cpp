@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the convert command and its two working values.
 //
 // The input is a little program run on one ConvertCommand, as one window runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the result writer.
 //
 // Input: 8 bytes are a double (non-finite ones are skipped); 10 more, when

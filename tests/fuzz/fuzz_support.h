@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the fuzz targets: taking typed values out of the fuzzer's
 // bytes, the two result-pattern shapes, and a check that stops the run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the number reader.
 //
 // Input: the first byte picks the decimal separator (".", "," or "٫"), the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of a build with CPack into a scratch folder and
 # checks its files and its dependencies.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a build into a scratch prefix and checks what a desktop needs is
 # there: the two programs, the help page where the program looks for it, the
 # desktop file, the themed icons and the AppStream metainfo, the last two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology hears of the two windows: every control has a
 // Czech name and a description, read through Qt's accessibility interfaces
 // as a screen reader's bridge reads them.

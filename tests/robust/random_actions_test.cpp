@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window under a long run of random user actions: typing anything into
 // the input box and the unit lists, choosing list entries, switching
 // categories, pressing the button, opening and closing about windows, changing

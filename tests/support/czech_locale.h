@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a test with the process locale set to Czech (decimal comma), as it is
 // once the desktop program has started; the core must not depend on it.
 #pragma once

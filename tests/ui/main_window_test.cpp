@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven through its controls, as a person would: keys typed
 // into the focused control, the button clicked, menu items chosen.
 #include "Application.h"

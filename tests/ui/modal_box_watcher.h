@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waits, inside the running event loop, for a message box to become the active
 // modal window, notes what it shows and answers it with a key press; the box's
 // own event loop then ends and the code that opened it carries on.

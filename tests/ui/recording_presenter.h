@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A message presenter that remembers what the boxes would have shown instead
 // of showing them, so that a test can run the window without modal boxes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's run: it ends, with exit code 0, when its main window
 // is closed, even while about windows are still open, and leaves no window
 // behind.

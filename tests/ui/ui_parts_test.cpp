@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's small parts on their own: access keys from captions and the
 // error box's full stop.
 #include "AccessKeys.h"

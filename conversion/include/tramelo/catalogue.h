@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed unit catalogue: six categories, each with its units in list order.
 //
 // Every conversion passes through the category's base unit (its first unit).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The convert command: one number, a source unit and a target unit of the
 // current category, in; a result text or a message out.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fault family raised by the conversion core.
 //
 // Faults carry an English message text that the user sees verbatim; kind()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floating-point environment the converter's arithmetic relies on.
 #pragma once
 

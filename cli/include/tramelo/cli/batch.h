@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch protocol: JSON Lines in, JSON Lines out, one convert command for
 // the whole session.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tramelo-convert: one conversion, the catalogue listing, or the batch
 // protocol, on the same conversion core as the desktop program.
 #pragma once
