@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
+#include <QFile>
 #include <QFontInfo>
 #include <QFrame>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -313,6 +315,38 @@ TEST_F(AboutWindowTest, TextBoxIsAFramelessReadOnlyPartOfTheWindow) {
     // Below the last line the box shows nothing but its background.
     const QImage image = memo->grab().toImage();
     EXPECT_EQ(QColor(image.pixel(2, memo->height() - 2)), buttonFace);
+}
+
+// uic reads a colour component that is not a number as 0 without a word, so
+// the forms' colours are checked as written.
+TEST(AboutWindowDesignData, EveryColourComponentIsANumberFrom0To255) {
+    for (const char* form : {"ui/Oprogramu.ui", "ui/Unit1.ui"}) {
+        SCOPED_TRACE(form);
+        QFile file(QStringLiteral(TRAMELO_SOURCE_DIR "/") + QString::fromLatin1(form));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        int components = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) {
+                continue;
+            }
+            const QString name = xml.name().toString();
+            if (name != u"red" && name != u"green" && name != u"blue") {
+                continue;
+            }
+            const QString text = xml.readElementText();
+            bool isNumber = false;
+            const int value = text.toInt(&isNumber);
+            EXPECT_TRUE(isNumber && value >= 0 && value <= 255)
+                << name.toStdString() << " is '" << text.toStdString() << "' at line "
+                << xml.lineNumber();
+            ++components;
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        if (std::string_view(form) == "ui/Oprogramu.ui") {
+            EXPECT_EQ(components, 27); // three labels, three colour groups, RGB
+        }
+    }
 }
 
 TEST_F(AboutWindowTest, TheTextBoxIsTheOnlyTabStop) {
