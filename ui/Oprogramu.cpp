@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTextDocument>
 
 namespace {
 
@@ -46,6 +47,10 @@ TfrmOProgramu::TfrmOProgramu(QWidget* parent) : QWidget(parent) {
 
     setPixelSize(this, kControlFontPixels);
     setPixelSize(ui.Memo1, kMemoFontPixels);
+    // The text starts at the box's top-left corner. Qt's default inner margin
+    // of 4 px would push the third line (the e-mail address) down behind the
+    // logo panel; at 16 px a line, three lines end just above the panel.
+    ui.Memo1->document()->setDocumentMargin(0);
 
     // The text box reads as part of the window: no frame, the window's colour.
     fillWithButtonFace(ui.Memo1, QPalette::Base);

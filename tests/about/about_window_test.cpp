@@ -18,7 +18,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -347,6 +349,31 @@ TEST(AboutWindowDesignData, EveryColourComponentIsANumberFrom0To255) {
             EXPECT_EQ(components, 27); // three labels, three colour groups, RGB
         }
     }
+}
+
+// The text starts at the box's top-left corner, so the first three lines
+// (e-mail address with its descenders included) end above the logo panel that
+// covers the box's lower right corner.
+TEST_F(AboutWindowTest, TheTextStartsAtTheTopLeftAndItsFirstThreeLinesAreWhole) {
+    auto* memo = child<QPlainTextEdit>(window(), "Memo1");
+    auto* panel = child<QFrame>(window(), "Panel1");
+    ASSERT_NE(memo, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LE(memo->document()->documentMargin(), 2.0);
+    const auto lineRect = [memo](int line) {
+        QTextCursor cursor(memo->document()->findBlockByNumber(line));
+        return memo->cursorRect(cursor).translated(memo->viewport()->pos());
+    };
+    const QRect first = lineRect(0);
+    EXPECT_LE(first.top(), 2);
+    EXPECT_LE(first.left(), 2);
+    const QRect third = lineRect(2);
+    EXPECT_EQ(QTextCursor(memo->document()->findBlockByNumber(2)).block().text(),
+              QStringLiteral("E-mail: tramelo@example.org"));
+    // In the box's coordinates the panel starts at 56 - 8 = 48.
+    const int panelTop = panel->y() - memo->y();
+    EXPECT_LE(third.bottom(), panelTop - 1)
+        << "line 3 spans " << third.top() << " to " << third.bottom();
 }
 
 TEST_F(AboutWindowTest, TheTextBoxIsTheOnlyTabStop) {
