@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -76,6 +77,10 @@ void showBox(QMessageBox::Icon icon, const QString& text) {
     ok->setIcon(QIcon()); // a plain button, whatever the style would add
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    // One button, centred below the text, whatever the style's habit.
+    if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
+        buttons->setCenterButtons(true);
+    }
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

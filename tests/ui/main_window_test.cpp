@@ -346,6 +346,9 @@ private slots:
         QVERIFY(box.okIsDefault);
         QVERIFY(box.okIsEscape);
         QVERIFY(!box.okHasIcon);
+        QVERIFY2(qAbs(box.okOffsetFromCentre) <= 1,
+                 qPrintable(QStringLiteral("OK is %1 px off centre").arg(box.okOffsetFromCentre)));
+        QVERIFY(box.okBelowText);
         QVERIFY(box.applicationModal);
         QCOMPARE(box.copied, QStringLiteral("---------------------------\n"
                                             "Tramelo\n"
@@ -375,6 +378,9 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("'abc' is not a valid floating point value."));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY2(qAbs(box.okOffsetFromCentre) <= 1,
+                 qPrintable(QStringLiteral("OK is %1 px off centre").arg(box.okOffsetFromCentre)));
+        QVERIFY(box.okBelowText);
         QVERIFY(box.applicationModal);
         QVERIFY((box.frame.center() - box.screen.center()).manhattanLength() <= 2);
         QVERIFY(

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -28,6 +29,10 @@ struct SeenBox {
     bool okHasIcon = true;
     QRect frame;
     QRect screen;
+    // Where the OK button sits in the box: its centre's distance from the
+    // box's vertical centre line, and whether it lies wholly below the text.
+    int okOffsetFromCentre = 0;
+    bool okBelowText = false;
     QString copied; // what Ctrl+C put on the clipboard
 };
 
@@ -63,6 +68,13 @@ private:
         record.okIsEscape = ok != nullptr && box->escapeButton() == ok;
         record.applicationModal = box->windowModality() == Qt::ApplicationModal;
         record.okHasIcon = ok == nullptr || !ok->icon().isNull();
+        if (ok != nullptr) {
+            const QRect button(ok->mapTo(box, QPoint(0, 0)), ok->size());
+            record.okOffsetFromCentre = button.center().x() - box->rect().center().x();
+            const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            record.okBelowText =
+                text != nullptr && button.top() > text->mapTo(box, QPoint(0, text->height())).y();
+        }
         record.frame = box->frameGeometry();
         record.screen = box->screen()->availableGeometry();
         QApplication::clipboard()->clear();
