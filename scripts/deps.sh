@@ -15,8 +15,8 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
     locales
-    # end-to-end tests under a real X server
-    xvfb xauth xdotool xclip x11-utils
+    # end-to-end tests under a real X server, bare and under a window manager
+    xvfb xauth xdotool xclip x11-utils openbox
     # the accessibility test: a private D-Bus session, the AT-SPI bus, pyatspi
     dbus dbus-x11 at-spi2-core python3-pyatspi
     # the README's screenshot (scripts/screenshot.sh)

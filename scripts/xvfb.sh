@@ -20,3 +20,24 @@ start_xvfb() {
     DISPLAY=":$(head -n 1 "$work/display")"
     export DISPLAY
 }
+
+# start_window_manager WORK_DIR starts openbox on "$DISPLAY", sets wm_pid and
+# waits until it manages the screen; it returns 1, with the reason on standard
+# error, when openbox is missing or does not come up. The caller kills
+# "$wm_pid" when it is done.
+start_window_manager() {
+    local work=$1
+    if ! command -v openbox >/dev/null; then
+        echo "openbox is not installed (scripts/deps.sh installs it)" >&2
+        return 1
+    fi
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "openbox could not be started: $(tail -n 3 "$work/openbox.log")" >&2
+    return 1
+}

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -69,7 +70,36 @@ protected:
     }
 };
 
+// Gives the focus back to where it was before a box: the window that was
+// active is activated again (without a window manager nobody else would, and
+// the keys would go to the root window) and the control that had the focus
+// gets it back.
+class FocusKeeper {
+public:
+    FocusKeeper() : window_(QApplication::activeWindow()), control_(QApplication::focusWidget()) {}
+    FocusKeeper(const FocusKeeper&) = delete;
+    FocusKeeper& operator=(const FocusKeeper&) = delete;
+    FocusKeeper(FocusKeeper&&) = delete;
+    FocusKeeper& operator=(FocusKeeper&&) = delete;
+
+    ~FocusKeeper() {
+        if (window_ == nullptr || !window_->isVisible()) {
+            return;
+        }
+        if (control_ != nullptr && control_->window() == window_) {
+            control_->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        window_->activateWindow();
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> control_;
+};
+
 void showBox(QMessageBox::Icon icon, const QString& text) {
+    // Declared first, so that it runs once the box is gone.
+    const FocusKeeper focus;
     CentredMessageBox box(icon, kApplicationTitle.toString(), text, QMessageBox::NoButton);
     box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QMessageBox::Ok);

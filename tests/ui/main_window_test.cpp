@@ -400,6 +400,42 @@ private slots:
         QCOMPARE(edtDo()->text(), QStringLiteral(" 0.86897624190"));
     }
 
+    // When a box closes, the window that was active before is active again
+    // and the control that had the focus has it back, without a window
+    // system's help; the next key goes there.
+    void focusComesBackAfterABox_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("information box, Enter") << "" << Qt::Key_Return << "information";
+        QTest::newRow("information box, Esc") << "" << Qt::Key_Escape << "information";
+        QTest::newRow("error box, Enter") << "abc" << Qt::Key_Return << "error";
+    }
+
+    void focusComesBackAfterABox() {
+        QFETCH(QString, input);
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, shown);
+        window_->setMessagePresenter(nullptr);
+        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        ModalBoxWatcher watcher(key);
+        edtZ()->setText(input);
+        CBoxZ()->setEditText(QStringLiteral("m"));
+        CBoxDo()->setEditText(QStringLiteral("yd"));
+        btnProved()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.front().icon,
+                 shown == u"error" ? QMessageBox::Critical : QMessageBox::NoIcon);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+        QTRY_COMPARE(QApplication::activeWindow(), window_.get());
+        QCOMPARE(QApplication::focusWidget(), btnProved());
+        edtZ()->setText(QStringLiteral("1"));
+        press(Qt::Key_Space);
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
+    }
+
     void categorySwitch_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<tramelo::Category>("category");
