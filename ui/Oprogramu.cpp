@@ -2,6 +2,7 @@
 #include "Oprogramu.h"
 
 #include "HelpLinks.h"
+#include "MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QDrag>
@@ -164,7 +165,8 @@ void TfrmOProgramu::startMemoDrag() {
 }
 
 void TfrmOProgramu::Label1Click() {
-    tramelo::ui::openHelpPage();
+    tramelo::ui::openHelpPage(presenter_ != nullptr ? *presenter_
+                                                    : tramelo::ui::MessageBoxPresenter::instance());
 }
 
 void TfrmOProgramu::Label3Click() {

@@ -164,6 +164,10 @@ void TfrmHlavni::setMessagePresenter(tramelo::ui::MessagePresenter* presenter) n
     presenter_ = presenter;
 }
 
+tramelo::ui::MessagePresenter& TfrmHlavni::presenter() const {
+    return presenter_ != nullptr ? *presenter_ : tramelo::ui::MessageBoxPresenter::instance();
+}
+
 void TfrmHlavni::setDecimalPointSource(DecimalPointSource source) {
     decimalPointSource_ = std::move(source);
     readDecimalSeparator();
@@ -229,9 +233,7 @@ void TfrmHlavni::btnProvedClick() {
         ui_.edtDo->setEnabled(true);
         ui_.edtDo->setText(fromUtf8(outcome.text));
     } else {
-        tramelo::ui::MessagePresenter& presenter =
-            presenter_ != nullptr ? *presenter_ : tramelo::ui::MessageBoxPresenter::instance();
-        presenter.showInformation(fromUtf8(outcome.text));
+        presenter().showInformation(fromUtf8(outcome.text));
     }
 }
 
@@ -280,7 +282,7 @@ void TfrmHlavni::Konec1Click() {
 }
 
 void TfrmHlavni::Npovda2Click() {
-    tramelo::ui::openHelpPage();
+    tramelo::ui::openHelpPage(presenter());
 }
 
 void TfrmHlavni::Oaplikaci1Click() {

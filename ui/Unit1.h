@@ -35,8 +35,9 @@ public:
     TfrmHlavni(TfrmHlavni&&) = delete;
     TfrmHlavni& operator=(TfrmHlavni&&) = delete;
 
-    // Where the information box is shown; the real box unless set. The
-    // presenter must outlive the window.
+    // Where the information box is shown (the convert command's messages, a
+    // missing help page); the real box unless set. The presenter must outlive
+    // the window.
     void setMessagePresenter(tramelo::ui::MessagePresenter* presenter) noexcept;
 
     // Replaces where the decimal separator comes from and reads it at once.
@@ -75,6 +76,7 @@ private:
     void setUpMenu();
     void switchCategory(QAction* item, tramelo::Category category);
     void readDecimalSeparator();
+    [[nodiscard]] tramelo::ui::MessagePresenter& presenter() const;
 
     Ui::TfrmHlavni ui_{};
     QActionGroup* categoryGroup_ = nullptr;

@@ -2,6 +2,7 @@
 // What the help and author links ask the desktop to open, and which help page
 // that is.
 #include "HelpLinks.h"
+#include "MessageBoxes.h"
 #include "Oprogramu.h"
 #include "qt_printers.h"
 #include "url_recorder.h"
@@ -37,6 +38,15 @@ void writeFile(const QString& path, const QByteArray& content) {
     ASSERT_EQ(file.write(content), content.size());
 }
 
+// Notes the information box's messages instead of showing a box.
+class MessageRecorder final : public tramelo::ui::MessagePresenter {
+public:
+    void showInformation(const QString& text) override { information.append(text); }
+    void showError(const QString& message) override { errors.append(message); }
+    QStringList information;
+    QStringList errors;
+};
+
 void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mousePress(widget, button, {}, QPoint(3, 3));
     QTest::mouseRelease(widget, button, {}, QPoint(3, 3));
@@ -62,12 +72,14 @@ TEST(HelpLinks, AHelpPageInTheCurrentDirectoryIsNeverTheOneOpened) {
     ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
 
     UrlRecorder recorder;
-    tramelo::ui::openHelpPage();
+    MessageRecorder messages;
+    tramelo::ui::openHelpPage(messages);
     const QUrl resolved = helpPageUrl();
     ASSERT_TRUE(QDir::setCurrent(previous));
 
     ASSERT_EQ(recorder.requests().size(), 1);
     EXPECT_EQ(recorder.requests().front(), ownHelpPage());
+    EXPECT_TRUE(messages.information.isEmpty());
     EXPECT_EQ(resolved, ownHelpPage());
     EXPECT_NE(resolved, QUrl::fromLocalFile(elsewhere.filePath(QStringLiteral("Help.html"))));
 }
@@ -103,6 +115,48 @@ TEST(HelpLinks, HelpPageFoundForBuiltAndInstalledPrograms) {
     }
 }
 
+// The help page is asked for only when it is there; otherwise the
+// information box says it is missing, and nothing else happens.
+TEST(HelpLinks, AMissingHelpPageIsToldInTheInformationBoxAndNotOpened) {
+    const struct {
+        const char* name;
+        bool nextToProgram;
+        bool installed;
+        const char* opened; // from the prefix; nullptr: nothing opened
+    } cases[] = {
+        {"build tree", true, false, "bin/Help.html"},
+        {"installed", false, true, "share/tramelo/Help.html"},
+        {"missing", false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir prefix;
+        ASSERT_TRUE(prefix.isValid());
+        const QDir root(prefix.path());
+        ASSERT_TRUE(root.mkpath(QStringLiteral("bin")));
+        if (c.nextToProgram) {
+            writeFile(root.filePath(QStringLiteral("bin/Help.html")), "built");
+        }
+        if (c.installed) {
+            writeFile(root.filePath(QStringLiteral("share/tramelo/Help.html")), "installed");
+        }
+        UrlRecorder recorder;
+        MessageRecorder messages;
+        tramelo::ui::openHelpPageFrom(root.filePath(QStringLiteral("bin")), messages);
+        if (c.opened != nullptr) {
+            EXPECT_EQ(recorder.requests(), QList<QUrl>{QUrl::fromLocalFile(
+                                               root.filePath(QString::fromLatin1(c.opened)))});
+            EXPECT_TRUE(messages.information.isEmpty());
+        } else {
+            EXPECT_TRUE(recorder.requests().isEmpty());
+            EXPECT_EQ(messages.information,
+                      QStringList{QStringLiteral("Nápověda není nainstalována (chybí soubor "
+                                                 "Help.html).")});
+        }
+        EXPECT_TRUE(messages.errors.isEmpty());
+    }
+}
+
 // Every way of opening a page makes one request, for the right page; the
 // result of the request is not looked at.
 TEST(HelpLinks, EachOpeningActionMakesExactlyOneRequest) {
@@ -119,7 +173,12 @@ TEST(HelpLinks, EachOpeningActionMakesExactlyOneRequest) {
         std::function<void()> action;
         QList<QUrl> expected;
     } cases[] = {
-        {"help menu", [] { tramelo::ui::openHelpPage(); }, {ownHelpPage()}},
+        {"help menu",
+         [] {
+             MessageRecorder messages;
+             tramelo::ui::openHelpPage(messages);
+         },
+         {ownHelpPage()}},
         {"author page", [] { tramelo::ui::openAuthorPage(); }, {kAuthorPage}},
         {"click on the help link", [&] { click(label1); }, {ownHelpPage()}},
         {"click on the author link", [&] { click(label3); }, {kAuthorPage}},

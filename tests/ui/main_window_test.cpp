@@ -16,6 +16,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -688,7 +689,13 @@ private slots:
         QVERIFY(edtDo()->isEnabled());
     }
 
-    void helpItemOpensHelpPage() {
+    // No help page lies next to this test program or in ../share/tramelo
+    // from it, as with a program installed without one: the help item tells
+    // so in the information box and opens nothing. (With the page there, the
+    // about window's tests see it opened.)
+    void helpItemWithoutHelpPage() {
+        QVERIFY2(!QFileInfo::exists(tramelo::ui::helpPageUrl().toLocalFile()),
+                 "a help page lies where this test expects none");
         UrlRecorder recorder;
         for (const char* scheme : {"file", "http", "https"}) {
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
@@ -697,7 +704,10 @@ private slots:
         for (const char* scheme : {"file", "http", "https"}) {
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         }
-        QCOMPARE(recorder.opened, QList<QUrl>{tramelo::ui::helpPageUrl()});
+        QVERIFY(recorder.opened.isEmpty());
+        QCOMPARE(
+            presenter_.information,
+            QStringList{QStringLiteral("Nápověda není nainstalována (chybí soubor Help.html).")});
     }
 
     void aboutItemOpensAboutWindow() {
