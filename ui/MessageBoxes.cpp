@@ -100,7 +100,8 @@ private:
 void showBox(QMessageBox::Icon icon, const QString& text) {
     // Declared first, so that it runs once the box is gone.
     const FocusKeeper focus;
-    CentredMessageBox box(icon, kApplicationTitle.toString(), text, QMessageBox::NoButton);
+    CentredMessageBox box(icon, kApplicationTitle.toString(), shortenedForBox(text),
+                          QMessageBox::NoButton);
     box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     ok->setText(QStringLiteral("OK"));
@@ -116,6 +117,23 @@ void showBox(QMessageBox::Icon icon, const QString& text) {
 }
 
 } // namespace
+
+QString shortenedForBox(const QString& message) {
+    if (message.size() <= kLongestBoxText) {
+        return message;
+    }
+    constexpr qsizetype kept = kLongestBoxText / 2;
+    // Neither part ends or starts inside a surrogate pair.
+    qsizetype headEnd = kept;
+    if (message[headEnd - 1].isHighSurrogate()) {
+        --headEnd;
+    }
+    qsizetype tailStart = message.size() - kept;
+    if (message[tailStart].isLowSurrogate()) {
+        ++tailStart;
+    }
+    return message.first(headEnd) + u'…' + message.sliced(tailStart);
+}
 
 QString errorBoxText(const QString& message) {
     if (!message.isEmpty() && lastCodePoint(message) > U'.') {

@@ -18,6 +18,7 @@
 #include <QPalette>
 #include <QStringList>
 
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -118,6 +119,11 @@ void TfrmHlavni::setUpAppearance() {
     ui_.lblDo->setFont(captionFont());
     ui_.lblZ->adjustSize();
     ui_.lblDo->adjustSize();
+
+    // The input box takes a typed or pasted text whole, however long: cut at
+    // QLineEdit's default 32767 characters, a long number would be converted
+    // as another one.
+    ui_.edtZ->setMaxLength(std::numeric_limits<int>::max());
 
     QFont resultFont = controlFont();
     resultFont.setBold(true);

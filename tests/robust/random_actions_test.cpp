@@ -891,9 +891,8 @@ private slots:
         QVERIFY(faults_ > 0);
     }
 
-    // A megabyte of digits, set at once or pasted. The input box keeps what
-    // its length limit allows (Qt's default, 32767 characters); that converts
-    // or fails with the error box, and the window goes on.
+    // A megabyte of digits, set at once or pasted. The input box keeps all of
+    // it, and that converts or fails with the error box; the window goes on.
     // A NUL pasted into the input box stays in the error box's text, and the
     // text after it too.
     void faultMessageWithNul() {
@@ -921,9 +920,9 @@ private slots:
         const QString third = QStringLiteral("0.") + QString(999'998, u'3');
         QTest::newRow("ones, set") << false << ones << QString();
         QTest::newRow("ones, pasted") << true << ones << QString();
-        QTest::newRow("leading zeros, set") << false << one << QStringLiteral(" 0.00000000000");
-        QTest::newRow("leading zeros, pasted") << true << one << QStringLiteral(" 0.00000000000");
-        // Not a number either: the digit string, 32765 threes, is beyond the
+        QTest::newRow("leading zeros, set") << false << one << QStringLiteral(" 1.09361329834");
+        QTest::newRow("leading zeros, pasted") << true << one << QStringLiteral(" 1.09361329834");
+        // Not a number either: the digit string, 999998 threes, is beyond the
         // extended range, although the value is not.
         QTest::newRow("a third, pasted") << true << third << QString();
     }
@@ -932,8 +931,6 @@ private slots:
         QFETCH(bool, pasted);
         QFETCH(QString, digits);
         QFETCH(QString, result);
-        const qsizetype limit = edtZ()->maxLength();
-        QCOMPARE(limit, 32767);
         if (pasted) {
             QApplication::clipboard()->setText(digits);
             edtZ()->setFocus(Qt::TabFocusReason);
@@ -942,8 +939,8 @@ private slots:
             edtZ()->setText(digits);
         }
         const QString accepted = edtZ()->text();
-        QCOMPARE(accepted.size(), limit);
-        QVERIFY(digits.startsWith(accepted));
+        QCOMPARE(accepted.size(), digits.size());
+        QCOMPARE(accepted, digits);
 
         CBoxZ()->setEditText(QStringLiteral("m"));
         CBoxDo()->setEditText(QStringLiteral("yd"));

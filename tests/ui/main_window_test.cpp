@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -435,6 +436,50 @@ private slots:
         edtZ()->setText(QStringLiteral("1"));
         press(Qt::Key_Space);
         QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
+    }
+
+    // A pasted number is converted as pasted, however long: 40 000 leading
+    // zeros are more than QLineEdit keeps by default (32 767 characters).
+    void longPasteIsConvertedWhole() {
+        const QString pasted = QString(40'000, u'0') + QStringLiteral("1");
+        QApplication::clipboard()->setText(pasted);
+        edtZ()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edtZ()->text().size(), pasted.size());
+        QCOMPARE(edtZ()->text(), pasted);
+        typeIntoList(CBoxZ(), QStringLiteral("m"));
+        typeIntoList(CBoxDo(), QStringLiteral("yd"));
+        click(btnProved());
+        QVERIFY(presenter_.errors.isEmpty());
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
+    }
+
+    // The error box for a megabyte of pasted text stays a usable box: the
+    // message is shortened in the middle, keeping its start and its end.
+    void errorBoxShortensALongMessage() {
+        window_->setMessagePresenter(nullptr);
+        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        const QString pasted = QStringLiteral("x") + QString(1'000'000, u'1');
+        QApplication::clipboard()->setText(pasted);
+        edtZ()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edtZ()->text().size(), pasted.size());
+        ModalBoxWatcher watcher;
+        typeIntoList(CBoxZ(), QStringLiteral("m"));
+        typeIntoList(CBoxDo(), QStringLiteral("yd"));
+        click(btnProved());
+        QCOMPARE(watcher.seen.size(), 1);
+        const SeenBox& box = watcher.seen.front();
+        QVERIFY2(box.text.size() <= 400, qPrintable(QString::number(box.text.size())));
+        QVERIFY(box.text.startsWith(QStringLiteral("'x111")));
+        QVERIFY(box.text.endsWith(QStringLiteral("111' is not a valid floating point value.")));
+        QVERIFY(box.text.contains(QStringLiteral("…")));
+        // Qt wraps a run of digits wider than the screen anywhere, at the
+        // screen's width: a few lines, the OK button on the screen.
+        QVERIFY(box.frame.height() <= box.screen.height() / 2);
+        QVERIFY(box.okOnScreen);
+        QVERIFY(box.copied.contains(box.text));
+        QVERIFY(qAbs(box.okOffsetFromCentre) <= 1);
     }
 
     void categorySwitch_data() {

@@ -30,9 +30,11 @@ struct SeenBox {
     QRect frame;
     QRect screen;
     // Where the OK button sits in the box: its centre's distance from the
-    // box's vertical centre line, and whether it lies wholly below the text.
+    // box's vertical centre line, whether it lies wholly below the text and
+    // wholly on the screen.
     int okOffsetFromCentre = 0;
     bool okBelowText = false;
+    bool okOnScreen = false;
     QString copied; // what Ctrl+C put on the clipboard
 };
 
@@ -71,6 +73,8 @@ private:
         if (ok != nullptr) {
             const QRect button(ok->mapTo(box, QPoint(0, 0)), ok->size());
             record.okOffsetFromCentre = button.center().x() - box->rect().center().x();
+            record.okOnScreen = box->screen()->availableGeometry().contains(
+                QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
             const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             record.okBelowText =
                 text != nullptr && button.top() > text->mapTo(box, QPoint(0, text->height())).y();
