@@ -13,7 +13,8 @@
 #include "Oprogramu.h"
 #include "Unit1.h"
 
-#include "../ui/recording_presenter.h"
+#include "recording_presenter.h"
+#include "window_support.h"
 
 #include "tramelo/catalogue.h"
 #include "tramelo/convert_command.h"
@@ -42,6 +43,10 @@
 
 namespace {
 
+using tramelo::test::fromUtf8;
+using tramelo::test::itemTexts;
+using tramelo::test::unitNames;
+
 QtMessageHandler previousHandler = nullptr;
 
 constexpr std::uint64_t kDefaultSeed = 20041102;
@@ -62,28 +67,8 @@ constexpr int kDefaultActions = 5000;
 
 const QString kPlaceholder = QStringLiteral("[vyberte]");
 
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string_view view(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
-QStringList unitNames(tramelo::Category category) {
-    QStringList names;
-    for (const tramelo::Unit& unit : tramelo::categoryInfo(category).units) {
-        names.append(fromUtf8(unit.name));
-    }
-    return names;
-}
-
-QStringList itemTexts(const QComboBox& list) {
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i) {
-        texts.append(list.itemText(i));
-    }
-    return texts;
 }
 
 // Doubles compared bit for bit, so that -0 and 0 differ.
@@ -285,11 +270,10 @@ void sendStroke(QWidget* target, const Stroke& stroke) {
 
 } // namespace
 
-class RandomActionsTest : public QObject {
+class RandomActionsTest : public QObject, private tramelo::test::MainWindowHarness {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TfrmHlavni> window_;
     RecordingPresenter presenter_;
     std::shared_ptr<QString> decimalPoint_;
     std::mt19937_64 random_;
@@ -314,26 +298,6 @@ private:
     // The actions so far, the last few of them kept for a failure's report.
     std::deque<QString> history_;
     QStringList failures_;
-
-    template <typename T> T* child(const char* name) const {
-        T* found = window_->findChild<T*>(QString::fromLatin1(name));
-        if (found == nullptr) {
-            qFatal("no %s named %s", T::staticMetaObject.className(), name);
-        }
-        return found;
-    }
-    [[nodiscard]] QLineEdit* edtZ() const { return child<QLineEdit>("edtZ"); }
-    [[nodiscard]] QLineEdit* edtDo() const { return child<QLineEdit>("edtDo"); }
-    [[nodiscard]] QComboBox* CBoxZ() const { return child<QComboBox>("CBoxZ"); }
-    [[nodiscard]] QComboBox* CBoxDo() const { return child<QComboBox>("CBoxDo"); }
-    [[nodiscard]] QPushButton* btnProved() const { return child<QPushButton>("btnProved"); }
-    [[nodiscard]] QList<QAction*> categoryItems() const {
-        QList<QAction*> items;
-        for (const tramelo::CategoryInfo& info : tramelo::categories()) {
-            items.append(child<QAction>(fromUtf8(info.menuItem).toLatin1().constData()));
-        }
-        return items;
-    }
 
     void note(const QString& action) {
         history_.push_back(action);

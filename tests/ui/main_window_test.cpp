@@ -8,6 +8,8 @@
 
 #include "modal_box_watcher.h"
 #include "recording_presenter.h"
+#include "url_recorder.h"
+#include "window_support.h"
 
 #include "tramelo/catalogue.h"
 #include "tramelo/convert_command.h"
@@ -15,7 +17,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,33 +29,12 @@
 
 namespace {
 
+using tramelo::test::focusedControl;
+using tramelo::test::itemTexts;
+using tramelo::test::requireChild;
+using tramelo::test::unitNames;
+
 const QString kPlaceholder = QStringLiteral("[vyberte]");
-
-QStringList unitNames(tramelo::Category category) {
-    QStringList names;
-    for (const tramelo::Unit& unit : tramelo::categoryInfo(category).units) {
-        names.append(QString::fromUtf8(unit.name.data(), static_cast<qsizetype>(unit.name.size())));
-    }
-    return names;
-}
-
-QStringList itemTexts(const QComboBox& list) {
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i) {
-        texts.append(list.itemText(i));
-    }
-    return texts;
-}
-
-// The control that has the keyboard focus; an editable list's line edit
-// counts as the list.
-QWidget* focusedControl() {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus != nullptr && qobject_cast<QComboBox*>(focus->parentWidget()) != nullptr) {
-        return focus->parentWidget();
-    }
-    return focus;
-}
 
 // The button's handler is queued behind the click; this runs what is queued,
 // so that whatever a key or a click sets off has happened when it returns.
@@ -76,48 +56,15 @@ void type(const QString& text) {
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
 
-// Stands in for the desktop's document opener: notes each address it is asked
-// to open.
-class UrlRecorder final : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(tramelo::Category)
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private tramelo::test::MainWindowHarness {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TfrmHlavni> window_;
     RecordingPresenter presenter_;
-
-    template <typename T> T* child(const char* name) const {
-        T* found = window_->findChild<T*>(QString::fromLatin1(name));
-        if (found == nullptr) {
-            qFatal("no %s named %s", T::staticMetaObject.className(), name);
-        }
-        return found;
-    }
-    [[nodiscard]] QLineEdit* edtZ() const { return child<QLineEdit>("edtZ"); }
-    [[nodiscard]] QLineEdit* edtDo() const { return child<QLineEdit>("edtDo"); }
-    [[nodiscard]] QComboBox* CBoxZ() const { return child<QComboBox>("CBoxZ"); }
-    [[nodiscard]] QComboBox* CBoxDo() const { return child<QComboBox>("CBoxDo"); }
-    [[nodiscard]] QPushButton* btnProved() const { return child<QPushButton>("btnProved"); }
-    [[nodiscard]] QAction* action(const QString& name) const {
-        auto* found = window_->findChild<QAction*>(name);
-        if (found == nullptr) {
-            qFatal("no action named %s", qPrintable(name));
-        }
-        return found;
-    }
 
     // Shows the window, makes it active and waits until it is.
     void showActive() {
@@ -195,8 +142,8 @@ private slots:
         QVERIFY(edtDo()->font().bold());
         QCOMPARE(edtDo()->font().pixelSize(), 11);
         QCOMPARE(edtZ()->font().pixelSize(), 11);
-        QCOMPARE(child<QLabel>("lblZ")->font().pixelSize(), 13);
-        QVERIFY(child<QLabel>("lblDo")->font().bold());
+        QCOMPARE(requireChild<QLabel>(*window_, "lblZ")->font().pixelSize(), 13);
+        QVERIFY(requireChild<QLabel>(*window_, "lblDo")->font().bold());
         QVERIFY(!btnProved()->autoDefault());
         QVERIFY(!btnProved()->isDefault());
         QCOMPARE(edtZ()->accessibleDescription(), QStringLiteral("Hodnota k převodu"));
@@ -433,16 +380,20 @@ private slots:
         }
     }
 
-    // The items are radio items of one exclusive group.
+    // The items are radio items of one exclusive group, in catalogue order.
     void categoryItemsAreRadioItems() {
-        const QActionGroup* group = action(QStringLiteral("Dlka1"))->actionGroup();
+        const QList<QAction*> items = categoryItems();
+        QStringList names;
+        for (const QAction* item : items) {
+            names.append(item->objectName());
+        }
+        QCOMPARE(names,
+                 (QStringList{"Dlka1", "Obsah1", "Objem1", "Hmotnost1", "Teplota1", "Rychlost1"}));
+        const QActionGroup* group = items.front()->actionGroup();
         QVERIFY(group != nullptr);
         QCOMPARE(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
-        QCOMPARE(group->actions().size(), 6);
-        for (const tramelo::CategoryInfo& info : tramelo::categories()) {
-            QAction* item = action(QString::fromUtf8(info.menuItem.data(),
-                                                     static_cast<qsizetype>(info.menuItem.size())));
-            QCOMPARE(item->actionGroup(), group);
+        QCOMPARE(group->actions(), items);
+        for (const QAction* item : items) {
             QVERIFY(item->isCheckable());
             QVERIFY(item->shortcut().isEmpty());
         }
@@ -482,7 +433,7 @@ private slots:
             top.append(item->text());
         }
         QCOMPARE(top, (QStringList{"&Soubor", "&Typ jednotek", "&Nápověda"}));
-        QCOMPARE(child<QMenu>("Soubor1")->title(), QStringLiteral("&Soubor"));
+        QCOMPARE(requireChild<QMenu>(*window_, "Soubor1")->title(), QStringLiteral("&Soubor"));
         QCOMPARE(action("Konec1")->text(), QStringLiteral("&Konec"));
         QCOMPARE(action("Dlka1")->text(), QStringLiteral("&Délka"));
         QCOMPARE(action("Obsah1")->text(), QStringLiteral("&Obsah"));
@@ -648,14 +599,8 @@ private slots:
 
     void helpItemOpensHelpPage() {
         UrlRecorder recorder;
-        for (const char* scheme : {"file", "http", "https"}) {
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
-        }
         action(QStringLiteral("Npovda2"))->trigger();
-        for (const char* scheme : {"file", "http", "https"}) {
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        }
-        QCOMPARE(recorder.opened, QList<QUrl>{tramelo::ui::helpPageUrl()});
+        QCOMPARE(recorder.requests(), QList<QUrl>{tramelo::ui::helpPageUrl()});
     }
 
     void aboutItemOpensAboutWindow() {
