@@ -13,6 +13,7 @@
 
 #include "tramelo/catalogue.h"
 #include "tramelo/convert_command.h"
+#include "tramelo/errors.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -36,25 +37,23 @@ using tramelo::test::unitNames;
 
 const QString kPlaceholder = QStringLiteral("[vyberte]");
 
-// The button's handler is queued behind the click; this runs what is queued,
-// so that whatever a key or a click sets off has happened when it returns.
-void runQueuedCalls() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-}
-
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-    runQueuedCalls();
 }
 
 void click(QWidget* button) {
     QTest::mouseClick(button, Qt::LeftButton);
-    runQueuedCalls();
 }
 
 void type(const QString& text) {
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
+
+// An object whose event handler lets a fault out.
+class ThrowingObject final : public QObject {
+protected:
+    bool event(QEvent* /*event*/) override { throw tramelo::EOverflow(); }
+};
 
 } // namespace
 
@@ -310,8 +309,9 @@ private slots:
     }
 
     // A number that can't be read raises a fault in the click handler; the
-    // application catches it, the real error box shows it, the program goes on.
-    void faultThroughApplication() {
+    // handler hands it to the application, the real error box shows it, the
+    // program goes on.
+    void faultInErrorBox() {
         window_->setMessagePresenter(nullptr);
         static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
         ModalBoxWatcher watcher;
@@ -339,6 +339,82 @@ private slots:
         QCOMPARE(watcher.seen.size(), 2);
         QCOMPARE(watcher.seen.back().text, QStringLiteral("Floating point overflow."));
         QCOMPARE(edtDo()->text(), QStringLiteral(" 0.86897624190"));
+    }
+
+    // The click handler catches its own fault at its edge: called on its own,
+    // with no event delivery around it, it lets nothing out, and the error box
+    // shows the fault by the time the call returns.
+    void handlerCatchesItsFault() {
+        edtZ()->setText(QStringLiteral("abc"));
+        CBoxZ()->setEditText(QStringLiteral("m"));
+        bool escaped = false;
+        try {
+            QMetaObject::invokeMethod(window_.get(), "btnProvedClick", Qt::DirectConnection);
+        } catch (...) {
+            escaped = true;
+        }
+        QVERIFY(!escaped);
+        QCOMPARE(presenter_.errors,
+                 QStringList{QStringLiteral("'abc' is not a valid floating point value.")});
+        QVERIFY(presenter_.information.isEmpty());
+    }
+
+    // A click converts while the button handles it; nothing is left queued.
+    void clickConvertsAtOnce() {
+        edtZ()->setText(QStringLiteral("1"));
+        CBoxZ()->setEditText(QStringLiteral("m"));
+        CBoxDo()->setEditText(QStringLiteral("yd"));
+        QTest::mouseClick(btnProved(), Qt::LeftButton);
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
+        edtZ()->setText(QStringLiteral("1e400"));
+        QTest::mouseClick(btnProved(), Qt::LeftButton);
+        QCOMPARE(presenter_.errors, QStringList{QStringLiteral("Floating point overflow.")});
+    }
+
+    // What the command stored before a fault stays stored; the steps after
+    // the fault don't run (no result, no message), and the window goes on.
+    void faultKeepsWhatWasStored_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<double>("base");
+        // 1e300 m is stored as the base value; in angstroms it is beyond the
+        // double range.
+        QTest::newRow("overflow storing the result") << "A"
+                                                     << "Floating point overflow." << 1e300;
+        // The number is read before the placeholder is looked at.
+        QTest::newRow("unreadable number, target not chosen")
+            << kPlaceholder << "'1e300x' is not a valid floating point value." << 1609.344;
+    }
+
+    void faultKeepsWhatWasStored() {
+        QFETCH(QString, target);
+        QFETCH(QString, error);
+        QFETCH(double, base);
+        convert(QStringLiteral("1"), QStringLiteral("mile"), QStringLiteral("m"));
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.6093440000 E+03"));
+        const double result = window_->convertCommand().resultValue();
+
+        convert(target == kPlaceholder ? QStringLiteral("1e300x") : QStringLiteral("1e300"),
+                QStringLiteral("m"), target);
+        QCOMPARE(presenter_.errors, QStringList{error});
+        QVERIFY(presenter_.information.isEmpty());
+        QCOMPARE(window_->convertCommand().baseValue(), base);
+        QCOMPARE(window_->convertCommand().resultValue(), result);
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.6093440000 E+03"));
+        QVERIFY(edtDo()->isEnabled());
+
+        convert(QStringLiteral("2"), QStringLiteral("m"), QStringLiteral("m"));
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 2.00000000000"));
+        QCOMPARE(presenter_.errors.size(), 1);
+    }
+
+    // A fault that some handler let through is caught by the application's
+    // notify() as a last net, and shown the same way.
+    void applicationCatchesWhatAHandlerLetThrough() {
+        ThrowingObject object;
+        QEvent event(QEvent::User);
+        QVERIFY(!QCoreApplication::sendEvent(&object, &event));
+        QCOMPARE(presenter_.errors, QStringList{QStringLiteral("Floating point overflow.")});
     }
 
     void categorySwitch_data() {
