@@ -81,6 +81,15 @@ void showPlaceholder(QComboBox& list) {
 
 } // namespace
 
+const std::array<TfrmHlavni::CategoryItem, tramelo::kCategoryCount> TfrmHlavni::kCategoryItems{{
+    {&Ui::TfrmHlavni::Dlka1, &TfrmHlavni::Dlka1Click, tramelo::Category::Length},
+    {&Ui::TfrmHlavni::Obsah1, &TfrmHlavni::Obsah1Click, tramelo::Category::Area},
+    {&Ui::TfrmHlavni::Objem1, &TfrmHlavni::Objem1Click, tramelo::Category::Volume},
+    {&Ui::TfrmHlavni::Hmotnost1, &TfrmHlavni::Hmotnost1Click, tramelo::Category::Mass},
+    {&Ui::TfrmHlavni::Teplota1, &TfrmHlavni::Teplota1Click, tramelo::Category::Temperature},
+    {&Ui::TfrmHlavni::Rychlost1, &TfrmHlavni::Rychlost1Click, tramelo::Category::Speed},
+}};
+
 TfrmHlavni::TfrmHlavni(QWidget* parent)
     : QMainWindow(parent), decimalPointSource_([] { return QLocale::system().decimalPoint(); }) {
     ui_.setupUi(this);
@@ -92,12 +101,6 @@ TfrmHlavni::TfrmHlavni(QWidget* parent)
     connect(ui_.Konec1, &QAction::triggered, this, &TfrmHlavni::Konec1Click);
     connect(ui_.Npovda2, &QAction::triggered, this, &TfrmHlavni::Npovda2Click);
     connect(ui_.Oaplikaci1, &QAction::triggered, this, &TfrmHlavni::Oaplikaci1Click);
-    connect(ui_.Dlka1, &QAction::triggered, this, &TfrmHlavni::Dlka1Click);
-    connect(ui_.Obsah1, &QAction::triggered, this, &TfrmHlavni::Obsah1Click);
-    connect(ui_.Objem1, &QAction::triggered, this, &TfrmHlavni::Objem1Click);
-    connect(ui_.Hmotnost1, &QAction::triggered, this, &TfrmHlavni::Hmotnost1Click);
-    connect(ui_.Teplota1, &QAction::triggered, this, &TfrmHlavni::Teplota1Click);
-    connect(ui_.Rychlost1, &QAction::triggered, this, &TfrmHlavni::Rychlost1Click);
 
     readDecimalSeparator();
     FormCreate();
@@ -140,9 +143,13 @@ void TfrmHlavni::setUpMenu() {
     categoryGroup_ = new QActionGroup(this);
     categoryGroup_->setObjectName(QStringLiteral("TypJednotekGroup"));
     categoryGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    for (QAction* item :
-         {ui_.Dlka1, ui_.Obsah1, ui_.Objem1, ui_.Hmotnost1, ui_.Teplota1, ui_.Rychlost1}) {
+    // Each item shows its category's caption, from which it takes its access
+    // key below.
+    for (const CategoryItem& row : kCategoryItems) {
+        QAction* item = ui_.*row.item;
+        item->setText(fromUtf8(tramelo::categoryInfo(row.category).caption));
         categoryGroup_->addAction(item);
+        connect(item, &QAction::triggered, this, row.handler);
     }
     ui_.Dlka1->setChecked(true);
 
@@ -192,16 +199,18 @@ bool TfrmHlavni::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-tramelo::Category TfrmHlavni::currentCategory() const {
-    const QAction* checked = categoryGroup_->checkedAction();
-    if (checked != nullptr) {
-        for (const tramelo::CategoryInfo& info : tramelo::categories()) {
-            if (checked->objectName() == fromUtf8(info.menuItem)) {
-                return info.id;
-            }
+tramelo::Category TfrmHlavni::categoryOf(const QAction& item) const {
+    for (const CategoryItem& row : kCategoryItems) {
+        if (ui_.*row.item == &item) {
+            return row.category;
         }
     }
     return tramelo::Category::Length;
+}
+
+tramelo::Category TfrmHlavni::currentCategory() const {
+    const QAction* checked = categoryGroup_->checkedAction();
+    return checked != nullptr ? categoryOf(*checked) : tramelo::Category::Length;
 }
 
 void TfrmHlavni::FormCreate() {
@@ -236,9 +245,10 @@ void TfrmHlavni::btnProvedClick() {
     });
 }
 
-void TfrmHlavni::switchCategory(QAction* item, tramelo::Category category) {
+void TfrmHlavni::switchCategory(QAction& item) {
     // Clicking an item never unchecks it; the handler checks it.
-    item->setChecked(true);
+    item.setChecked(true);
+    const tramelo::Category category = categoryOf(item);
     const QString placeholder = fromUtf8(tramelo::kPlaceholder);
     ui_.CBoxZ->setEditText(placeholder);
     ui_.CBoxDo->setEditText(placeholder);
@@ -253,27 +263,27 @@ void TfrmHlavni::switchCategory(QAction* item, tramelo::Category category) {
 }
 
 void TfrmHlavni::Dlka1Click() {
-    switchCategory(ui_.Dlka1, tramelo::Category::Length);
+    switchCategory(*ui_.Dlka1);
 }
 
 void TfrmHlavni::Obsah1Click() {
-    switchCategory(ui_.Obsah1, tramelo::Category::Area);
+    switchCategory(*ui_.Obsah1);
 }
 
 void TfrmHlavni::Objem1Click() {
-    switchCategory(ui_.Objem1, tramelo::Category::Volume);
+    switchCategory(*ui_.Objem1);
 }
 
 void TfrmHlavni::Hmotnost1Click() {
-    switchCategory(ui_.Hmotnost1, tramelo::Category::Mass);
+    switchCategory(*ui_.Hmotnost1);
 }
 
 void TfrmHlavni::Teplota1Click() {
-    switchCategory(ui_.Teplota1, tramelo::Category::Temperature);
+    switchCategory(*ui_.Teplota1);
 }
 
 void TfrmHlavni::Rychlost1Click() {
-    switchCategory(ui_.Rychlost1, tramelo::Category::Speed);
+    switchCategory(*ui_.Rychlost1);
 }
 
 void TfrmHlavni::Konec1Click() {

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QActionGroup;
@@ -71,9 +72,20 @@ private slots:
     void Oaplikaci1Click();
 
 private:
+    // A radio item of the "Typ jednotek" menu: the form's action, its handler
+    // and the category it chooses.
+    struct CategoryItem {
+        QAction* Ui::TfrmHlavni::*item;
+        void (TfrmHlavni::*handler)();
+        tramelo::Category category;
+    };
+    // The six items in menu order, which is the catalogue's order.
+    static const std::array<CategoryItem, tramelo::kCategoryCount> kCategoryItems;
+
     void setUpAppearance();
     void setUpMenu();
-    void switchCategory(QAction* item, tramelo::Category category);
+    [[nodiscard]] tramelo::Category categoryOf(const QAction& item) const;
+    void switchCategory(QAction& item);
     void readDecimalSeparator();
 
     Ui::TfrmHlavni ui_{};
