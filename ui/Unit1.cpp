@@ -135,7 +135,7 @@ void TfrmHlavni::setUpAppearance() {
 
     // Fixed size: the client area plus the menu bar above it.
     setFixedSize(kClientWidth, kClientHeight + ui_.MainMenu1->sizeHint().height());
-    move(224, 167);
+    move(kFramePosition);
     ui_.edtZ->setFocus();
 }
 

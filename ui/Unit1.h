@@ -9,6 +9,7 @@
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 
 #include <array>
@@ -24,6 +25,10 @@ class TfrmHlavni final : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Where the window opens: the frame's top-left corner on the screen, as
+    // designed.
+    static constexpr QPoint kFramePosition{224, 167};
+
     // Where the decimal separator is read from: the regional settings' decimal
     // point, as text.
     using DecimalPointSource = std::function<QString()>;
