@@ -144,14 +144,13 @@ void TfrmHlavni::setUpMenu() {
     categoryGroup_->setObjectName(QStringLiteral("TypJednotekGroup"));
     categoryGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     // Each item shows its category's caption, from which it takes its access
-    // key below.
+    // key below. "Délka" is checked in the design data.
     for (const CategoryItem& row : kCategoryItems) {
         QAction* item = ui_.*row.item;
         item->setText(fromUtf8(tramelo::categoryInfo(row.category).caption));
         categoryGroup_->addAction(item);
         connect(item, &QAction::triggered, this, row.handler);
     }
-    ui_.Dlka1->setChecked(true);
 
     for (QAction* action : ui_.Npovda1->actions()) {
         if (action->isSeparator()) {
@@ -245,19 +244,16 @@ void TfrmHlavni::btnProvedClick() {
     });
 }
 
-void TfrmHlavni::switchCategory(QAction& item) {
-    // Clicking an item never unchecks it; the handler checks it.
-    item.setChecked(true);
+void TfrmHlavni::switchCategory(const QAction& item) {
+    // Choosing the item has checked it, and the exclusive group has unchecked
+    // the others; an item chosen again stays checked.
     const tramelo::Category category = categoryOf(item);
-    const QString placeholder = fromUtf8(tramelo::kPlaceholder);
-    ui_.CBoxZ->setEditText(placeholder);
-    ui_.CBoxDo->setEditText(placeholder);
     ui_.CBoxZ->clear();
     ui_.CBoxDo->clear();
     fillUnitList(*ui_.CBoxZ, category);
     fillUnitList(*ui_.CBoxDo, category);
-    // Clearing and refilling a list changes its edit text; the placeholder
-    // stays, with no entry chosen.
+    // Clearing and refilling a list changes its edit text; both show the
+    // placeholder again, with no entry chosen.
     showPlaceholder(*ui_.CBoxZ);
     showPlaceholder(*ui_.CBoxDo);
 }

@@ -90,7 +90,7 @@ private:
     void setUpAppearance();
     void setUpMenu();
     [[nodiscard]] tramelo::Category categoryOf(const QAction& item) const;
-    void switchCategory(QAction& item);
+    void switchCategory(const QAction& item);
     void readDecimalSeparator();
 
     Ui::TfrmHlavni ui_{};
