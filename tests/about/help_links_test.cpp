@@ -2,9 +2,9 @@
 // What the help and author links ask the desktop to open, and which help page
 // that is.
 #include "HelpLinks.h"
-#include "MessageBoxes.h"
 #include "Oprogramu.h"
 #include "qt_printers.h"
+#include "recording_presenter.h"
 #include "url_recorder.h"
 
 #include <QCoreApplication>
@@ -38,15 +38,6 @@ void writeFile(const QString& path, const QByteArray& content) {
     ASSERT_EQ(file.write(content), content.size());
 }
 
-// Notes the information box's messages instead of showing a box.
-class MessageRecorder final : public tramelo::ui::MessagePresenter {
-public:
-    void showInformation(const QString& text) override { information.append(text); }
-    void showError(const QString& message) override { errors.append(message); }
-    QStringList information;
-    QStringList errors;
-};
-
 void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mousePress(widget, button, {}, QPoint(3, 3));
     QTest::mouseRelease(widget, button, {}, QPoint(3, 3));
@@ -72,7 +63,7 @@ TEST(HelpLinks, AHelpPageInTheCurrentDirectoryIsNeverTheOneOpened) {
     ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
 
     UrlRecorder recorder;
-    MessageRecorder messages;
+    RecordingPresenter messages;
     tramelo::ui::openHelpPage(messages);
     const QUrl resolved = helpPageUrl();
     ASSERT_TRUE(QDir::setCurrent(previous));
@@ -141,7 +132,7 @@ TEST(HelpLinks, AMissingHelpPageIsToldInTheInformationBoxAndNotOpened) {
             writeFile(root.filePath(QStringLiteral("share/tramelo/Help.html")), "installed");
         }
         UrlRecorder recorder;
-        MessageRecorder messages;
+        RecordingPresenter messages;
         tramelo::ui::openHelpPageFrom(root.filePath(QStringLiteral("bin")), messages);
         if (c.opened != nullptr) {
             EXPECT_EQ(recorder.requests(), QList<QUrl>{QUrl::fromLocalFile(
@@ -175,7 +166,7 @@ TEST(HelpLinks, EachOpeningActionMakesExactlyOneRequest) {
     } cases[] = {
         {"help menu",
          [] {
-             MessageRecorder messages;
+             RecordingPresenter messages;
              tramelo::ui::openHelpPage(messages);
          },
          {ownHelpPage()}},
