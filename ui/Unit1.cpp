@@ -6,6 +6,7 @@
 #include "HelpLinks.h"
 #include "MessageBoxes.h"
 #include "Oprogramu.h"
+#include "ReadableColours.h"
 #include "tramelo/regional_separator.h"
 
 #include <QAction>
@@ -52,9 +53,6 @@ QFont captionFont() {
     font.setBold(true);
     return font;
 }
-
-// The result box's background.
-constexpr QColor kCream{255, 251, 240};
 
 // The client area below the menu bar.
 constexpr int kClientWidth = 495;
@@ -130,12 +128,7 @@ void TfrmHlavni::setUpAppearance() {
     QFont resultFont = controlFont();
     resultFont.setBold(true);
     ui_.edtDo->setFont(resultFont);
-    QPalette resultPalette = ui_.edtDo->palette();
-    for (const QPalette::ColorGroup group :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        resultPalette.setColor(group, QPalette::Base, kCream);
-    }
-    ui_.edtDo->setPalette(resultPalette);
+    setUpColours();
 
     for (QComboBox* list : {ui_.CBoxZ, ui_.CBoxDo}) {
         list->lineEdit()->setAccessibleName(list->accessibleName());
@@ -147,6 +140,23 @@ void TfrmHlavni::setUpAppearance() {
     setFixedSize(kClientWidth, kClientHeight + ui_.MainMenu1->sizeHint().height());
     move(kFramePosition);
     ui_.edtZ->setFocus();
+}
+
+// The result box keeps its cream ground under every colour scheme. Its text
+// is the scheme's where that is readable on cream, as under a light scheme;
+// under a dark one, whose light text would vanish there, it is black.
+void TfrmHlavni::setUpColours() {
+    const QPalette scheme = palette();
+    QPalette result = ui_.edtDo->palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        result.setColor(group, QPalette::Base, tramelo::ui::kCream);
+        result.setColor(
+            group, QPalette::Text,
+            tramelo::ui::readableOn(tramelo::ui::kCream,
+                                    {scheme.color(group, QPalette::Text), QColor(Qt::black)}));
+    }
+    ui_.edtDo->setPalette(result);
 }
 
 void TfrmHlavni::setUpMenu() {
@@ -190,6 +200,10 @@ void TfrmHlavni::readDecimalSeparator() {
 }
 
 void TfrmHlavni::changeEvent(QEvent* event) {
+    // The colour scheme changed: the result box's colours follow it.
+    if (event->type() == QEvent::PaletteChange) {
+        setUpColours();
+    }
     if (event->type() == QEvent::LocaleChange) {
         // The separator comes from a replaceable source, which may fail.
         tramelo::ui::runHandler([this] { readDecimalSeparator(); });

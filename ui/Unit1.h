@@ -89,6 +89,7 @@ private:
     static const std::array<CategoryItem, tramelo::kCategoryCount> kCategoryItems;
 
     void setUpAppearance();
+    void setUpColours();
     void setUpMenu();
     [[nodiscard]] tramelo::Category categoryOf(const QAction& item) const;
     void switchCategory(const QAction& item);

@@ -306,11 +306,11 @@ TEST_F(AboutWindowTest, TextBoxIsAFramelessReadOnlyPartOfTheWindow) {
     EXPECT_FALSE(memo->verticalScrollBar()->isVisible());
     EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
 
-    const QColor buttonFace = window().palette().color(QPalette::Button);
-    EXPECT_EQ(memo->viewport()->palette().color(QPalette::Base), buttonFace);
+    const QColor ground = window().palette().color(QPalette::Window);
+    EXPECT_EQ(memo->viewport()->palette().color(QPalette::Base), ground);
     // Below the last line the box shows nothing but its background.
     const QImage image = memo->grab().toImage();
-    EXPECT_EQ(QColor(image.pixel(2, memo->height() - 2)), buttonFace);
+    EXPECT_EQ(QColor(image.pixel(2, memo->height() - 2)), ground);
 }
 
 // uic reads a colour component that is not a number as 0 without a word, so
@@ -381,11 +381,11 @@ TEST_F(AboutWindowTest, LogoPanelLiesOverTheTextBoxAndShowsTheLogoUnscaledAndCli
     auto* image = requireChild<QLabel>(window(), "Image2");
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(image, nullptr);
-    const QColor buttonFace = window().palette().color(QPalette::Button);
+    const QColor ground = window().palette().color(QPalette::Window);
 
     EXPECT_EQ(panel->frameShape(), QFrame::NoFrame);
     EXPECT_TRUE(panel->autoFillBackground());
-    EXPECT_EQ(panel->palette().color(QPalette::Window), buttonFace);
+    EXPECT_EQ(panel->palette().color(QPalette::Window), ground);
     EXPECT_EQ(panel->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(window().childAt(165, 60), panel); // panel over the text box
     EXPECT_EQ(window().childAt(200, 80), image);
@@ -404,9 +404,9 @@ TEST_F(AboutWindowTest, LogoPanelLiesOverTheTextBoxAndShowsTheLogoUnscaledAndCli
          {QPoint(0, 0), QPoint(49, 0), QPoint(0, 26), QPoint(49, 26), QPoint(25, 13)}) {
         EXPECT_EQ(shown.pixel(origin + p), logo.pixel(p)) << p.x() << "," << p.y();
     }
-    EXPECT_EQ(QColor(shown.pixel(origin + QPoint(52, 5))), buttonFace);
-    EXPECT_EQ(QColor(shown.pixel(origin + QPoint(5, 28))), buttonFace);
-    EXPECT_EQ(QColor(shown.pixel(QPoint(160 + 2, 56 + 2))), buttonFace);
+    EXPECT_EQ(QColor(shown.pixel(origin + QPoint(52, 5))), ground);
+    EXPECT_EQ(QColor(shown.pixel(origin + QPoint(5, 28))), ground);
+    EXPECT_EQ(QColor(shown.pixel(QPoint(160 + 2, 56 + 2))), ground);
 }
 
 TEST_F(AboutWindowTest, TypingNeverChangesTheText) {

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <functional>
+
 struct SeenBox {
     QString title;
     QString text;
@@ -50,6 +52,8 @@ public:
     }
 
     QList<SeenBox> seen;
+    // Called with each box while it is shown, before it is answered.
+    std::function<void(QMessageBox&)> inspect;
 
 private:
     void poll() {
@@ -58,6 +62,9 @@ private:
             return;
         }
         answered_ = box;
+        if (inspect) {
+            inspect(*box);
+        }
         SeenBox record;
         record.title = box->windowTitle();
         record.text = box->text();
