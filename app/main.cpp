@@ -4,18 +4,12 @@
 #include "Startup.h"
 #include "tramelo/numeric_environment.h"
 
-#include <QCoreApplication>
-#include <QIcon>
-
 int main(int argc, char* argv[]) {
     // The program takes no command line of its own; Qt reads its own options.
     tramelo::ui::Application application(argc, argv);
     // After Qt's own start-up, which loads libraries of its own: the
     // conversions need extended precision and rounding to nearest.
     tramelo::setUpNumericEnvironment();
-    // Only the application name: a display name would be appended to every
-    // window title.
-    QCoreApplication::setApplicationName(QStringLiteral("Tramelo"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tramelo.png")));
+    tramelo::ui::setUpApplicationIdentity();
     return tramelo::ui::runMainWindow();
 }

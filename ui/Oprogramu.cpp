@@ -4,6 +4,7 @@
 #include "HelpLinks.h"
 #include "MessageBoxes.h"
 #include "ReadableColours.h"
+#include "ScreenPlacement.h"
 
 #include <QCoreApplication>
 #include <QDrag>
@@ -34,8 +35,9 @@ TfrmOProgramu::TfrmOProgramu(QWidget* parent) : QWidget(parent) {
     ui.setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    move(kFramePosition);
     resize(kClientSize);
+    // At the designed place, or as near it as the screen allows.
+    tramelo::ui::keepOnScreen(*this, kFramePosition);
 
     setPixelSize(this, kControlFontPixels);
     setPixelSize(ui.Memo1, kMemoFontPixels);

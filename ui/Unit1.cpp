@@ -7,6 +7,7 @@
 #include "MessageBoxes.h"
 #include "Oprogramu.h"
 #include "ReadableColours.h"
+#include "ScreenPlacement.h"
 #include "tramelo/regional_separator.h"
 
 #include <QAction>
@@ -138,7 +139,8 @@ void TfrmHlavni::setUpAppearance() {
 
     // Fixed size: the client area plus the menu bar above it.
     setFixedSize(kClientWidth, kClientHeight + ui_.MainMenu1->sizeHint().height());
-    move(kFramePosition);
+    // At the designed place, or as near it as the screen allows.
+    tramelo::ui::keepOnScreen(*this, kFramePosition);
     ui_.edtZ->setFocus();
 }
 

@@ -65,8 +65,10 @@ TEST(Images, IconFilesAre24BitRgbPngsOfTheirSizes) {
     const struct {
         const char* path;
         int size;
-    } cases[] = {
-        {"icons/tramelo.png", 60}, {"icons/tramelo-64.png", 64}, {"icons/tramelo-256.png", 256}};
+    } cases[] = {{"icons/tramelo.png", 60},
+                 {"icons/tramelo@2x.png", 120},
+                 {"icons/tramelo-64.png", 64},
+                 {"icons/tramelo-256.png", 256}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const PngHeader header = pngHeader(committedFile(c.path));
