@@ -5,6 +5,7 @@
 #include "tramelo/cli/batch.h"
 #include "tramelo/convert_command.h"
 #include "tramelo/errors.h"
+#include "tramelo/utf8.h"
 
 #include <optional>
 #include <ostream>
@@ -104,10 +105,19 @@ int convert(std::span<const std::string_view> operands, DecimalSeparator separat
 
 enum class Mode { Convert, List, Batch };
 
-} // namespace
+// Runs the mode the arguments ask for; its output is not yet flushed.
+int dispatch(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+             std::ostream& err, DecimalSeparator regionalSeparator) {
+    // Texts are compared and written as UTF-8 bytes, whatever the locale's
+    // character set; a text in another one would silently match nothing.
+    for (const std::string_view arg : args) {
+        if (!isWellFormedUtf8(arg)) {
+            return usageError(err, "argument '" + std::string(arg) +
+                                       "' is not UTF-8 text: tramelo-convert reads and writes "
+                                       "UTF-8 only, whatever the locale's character set");
+        }
+    }
 
-int runCli(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-           std::ostream& err, DecimalSeparator regionalSeparator) {
     Mode mode = Mode::Convert;
     std::optional<DecimalSeparator> separator;
 
@@ -151,6 +161,10 @@ int runCli(std::span<const std::string_view> args, std::istream& in, std::ostrea
             return usageError(err, "the separator must be exactly one character, not '" +
                                        std::string(value) + "'");
         }
+        if (parsed.clashesWithNumbers()) {
+            return usageError(err, "the separator " + std::string(kSeparatorClashRule) + ", not '" +
+                                       std::string(value) + "'");
+        }
         separator = parsed;
     }
     const std::span<const std::string_view> operands = args.subspan(next);
@@ -167,6 +181,20 @@ int runCli(std::span<const std::string_view> args, std::istream& in, std::ostrea
         break;
     }
     return convert(operands, separator.value_or(regionalSeparator), out, err);
+}
+
+} // namespace
+
+int runCli(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+           std::ostream& err, DecimalSeparator regionalSeparator) {
+    const int code = dispatch(args, in, out, err, regionalSeparator);
+    // A result or a listing that did not reach its reader is a failure, and
+    // a full disk shows only when the buffer is flushed.
+    if (code != kExitIoError && !out.flush()) {
+        err << "tramelo-convert: can't write the output\n";
+        return kExitIoError;
+    }
+    return code;
 }
 
 } // namespace tramelo::cli
