@@ -167,7 +167,7 @@ int runBatch(std::istream& in, std::ostream& out, std::ostream& err,
              DecimalSeparator defaultSeparator, std::size_t maxLineBytes) {
     BatchSession session(defaultSeparator);
     std::streambuf* const source = in.rdbuf();
-    const auto piece = std::make_unique<char[]>(kPieceBytes);
+    const auto piece = std::make_unique_for_overwrite<char[]>(kPieceBytes);
     std::string line;          // the line so far; only its start once it is too long
     std::size_t lineBytes = 0; // the line's length so far, stored or not
     bool firstLine = true;
