@@ -413,8 +413,9 @@ TEST(CliBatch, TextsAreEscaped) {
     EXPECT_EQ(Json::parse(output).at("text"), std::string("unknown category \"a\0b\"", 22));
 }
 
-// A fault's message is a C string (what()), so one that quotes an input with a
-// NUL in it ends there; the answer is still a well-formed fault line.
+// A fault's message quotes the input whole, a NUL in it included (the answer
+// takes Exception::message(), not what(), which would end at the NUL), and
+// the answer is still a well-formed fault line.
 TEST(CliBatch, InputWithNulIsAFault) {
     tramelo::cli::BatchSession session({});
     std::string output;
