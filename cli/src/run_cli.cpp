@@ -31,7 +31,8 @@ constexpr std::string_view kHelp =
     "Options (only before CATEGORY; VALUE, FROM and TO are taken as they stand,\n"
     "even when they begin with '-'; '--' also ends the options):\n"
     "  --separator C  decimal separator for reading and writing numbers\n"
-    "                 (default: the one of the regional settings, else '.')\n"
+    "                 (default: the one of the regional settings, else '.');\n"
+    "                 not a digit, sign, e, E, blank, quote or control character\n"
     "  --list         list the categories; with CATEGORY, list its units\n"
     "  --batch        read JSON Lines commands from standard input and answer\n"
     "                 each with one JSON line on standard output\n"
@@ -39,11 +40,13 @@ constexpr std::string_view kHelp =
     "\n"
     "The result is printed as the result box shows it. Exit status: 0 result,\n"
     "1 message (no value, no units chosen), 2 fault (the number can't be read\n"
-    "or converted), 64 bad command line, 74 batch input or output failed.\n"
+    "or converted), 64 bad command line, 74 input or output failed.\n"
+    "Arguments, input and output are UTF-8, whatever the locale's character set.\n"
     "\n"
     "Batch lines: {\"category\": \"length\", \"input\": \"1\", \"from\": \"mile\",\n"
-    "\"to\": \"m\"} with an optional \"separator\"; one convert command serves the\n"
-    "whole batch, so its working values carry over from line to line.\n";
+    "\"to\": \"m\"} with an optional \"separator\", at most 1 MiB each; one convert\n"
+    "command serves the whole batch, so its working values carry over from line\n"
+    "to line.\n";
 
 int usageError(std::ostream& err, std::string_view problem) {
     err << "tramelo-convert: " << problem << '\n'
