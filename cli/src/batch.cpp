@@ -7,6 +7,7 @@
 #include "tramelo/utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -167,7 +168,8 @@ int runBatch(std::istream& in, std::ostream& out, std::ostream& err,
              DecimalSeparator defaultSeparator, std::size_t maxLineBytes) {
     BatchSession session(defaultSeparator);
     std::streambuf* const source = in.rdbuf();
-    const auto piece = std::make_unique_for_overwrite<char[]>(kPieceBytes);
+    // Left uninitialised: each read fills what is then looked at.
+    const auto piece = std::make_unique_for_overwrite<std::array<char, kPieceBytes>>();
     std::string line;          // the line so far; only its start once it is too long
     std::size_t lineBytes = 0; // the line's length so far, stored or not
     bool firstLine = true;
@@ -219,11 +221,11 @@ int runBatch(std::istream& in, std::ostream& out, std::ostream& err,
                 available = std::max<std::streamsize>(source->in_avail(), 1);
             }
             const std::streamsize got = source->sgetn(
-                piece.get(), std::min(available, static_cast<std::streamsize>(kPieceBytes)));
+                piece->data(), std::min(available, static_cast<std::streamsize>(kPieceBytes)));
             if (got <= 0) {
                 break;
             }
-            std::string_view data(piece.get(), static_cast<std::size_t>(got));
+            std::string_view data(piece->data(), static_cast<std::size_t>(got));
             for (;;) {
                 const std::size_t end = data.find('\n');
                 const std::string_view part = data.substr(0, end);

@@ -5,16 +5,17 @@
 // means the tool is waiting for input while holding an answer back.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -32,25 +33,30 @@ const std::string kMileLine = R"({"category":"length","input":"1","from":"mile",
 const std::string kMileAnswer =
     R"({"outcome":"result","text":" 1.6093440000 E+03","base":1609.344,"value":1609.344})";
 
+std::string describeError(int code) {
+    return std::system_category().message(code);
+}
+
 // tramelo-convert --batch with both ends of its standard streams in our hands.
 class BatchProcess {
 public:
     BatchProcess() {
         std::signal(SIGPIPE, SIG_IGN); // a write to a tool that ended fails instead
-        int input[2] = {-1, -1};
-        int output[2] = {-1, -1};
-        if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "pipe2: " << std::strerror(errno);
+        std::array<int, 2> input{-1, -1};
+        std::array<int, 2> output{-1, -1};
+        if (pipe2(input.data(), O_CLOEXEC) != 0 || pipe2(output.data(), O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "pipe2: " << describeError(errno);
             return;
         }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        char program[] = TRAMELO_CONVERT;
-        char option[] = "--batch";
-        char* argv[] = {program, option, nullptr};
-        const int spawned = posix_spawn(&pid_, program, &actions, nullptr, argv, environ);
+        std::string program = TRAMELO_CONVERT;
+        std::string option = "--batch";
+        const std::array<char*, 3> argv{program.data(), option.data(), nullptr};
+        const int spawned =
+            posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(input[0]);
         ::close(output[1]);
@@ -58,7 +64,7 @@ public:
         fromTool_ = output[0];
         if (spawned != 0) {
             pid_ = -1;
-            ADD_FAILURE() << "posix_spawn " << program << ": " << std::strerror(spawned);
+            ADD_FAILURE() << "posix_spawn " << program << ": " << describeError(spawned);
         }
     }
 
@@ -84,7 +90,7 @@ public:
             if (written < 0 && errno == EINTR) {
                 continue;
             }
-            ASSERT_GT(written, 0) << std::strerror(errno);
+            ASSERT_GT(written, 0) << describeError(errno);
             text.remove_prefix(static_cast<std::size_t>(written));
         }
     }
@@ -118,12 +124,12 @@ public:
             if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
                 continue;
             }
-            char buffer[65536];
-            const ssize_t got = ::read(fromTool_, buffer, sizeof buffer);
+            std::array<char, 65536> buffer{};
+            const ssize_t got = ::read(fromTool_, buffer.data(), buffer.size());
             if (got <= 0) {
                 return received_; // the tool closed its output
             }
-            received_.append(buffer, static_cast<std::size_t>(got));
+            received_.append(buffer.data(), static_cast<std::size_t>(got));
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -57,7 +58,7 @@ std::size_t allocationsOf(std::string_view text) {
 TEST(ScanNumber, AllocatesNothing) {
     const std::string zeros4000(4000, '0');
     const std::string digits4933(4933, '7');
-    const std::string texts[] = {
+    const std::array<std::string, 9> texts{
         "1609.344",
         "  -12345.678901234567890123e-12  ",
         "abc",
@@ -79,6 +80,7 @@ TEST(ScanNumber, AllocatesNothing) {
     allocations = 0;
     const std::string copy(digits4933);
     counting = false;
+    EXPECT_EQ(copy, digits4933);
     EXPECT_EQ(allocations, 1U);
 }
 
