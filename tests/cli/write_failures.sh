@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real tramelo-convert writing into a full disk (/dev/full) and into a
 # closed standard output: every mode must say so on standard error and exit
-# with 74, never 0.
+# with 74, never 0. Last, a batch whose input can't be read (a directory).
 #   tests/cli/write_failures.sh TOOL
 set -uo pipefail
 tool=$1
@@ -38,4 +38,12 @@ for target in full closed; do
     check help "$target" --help
     check batch "$target" --batch
 done
+"$tool" --batch </ >/dev/null 2>"$tmp/err"
+code=$?
+if [ "$code" -eq 74 ] && grep -qx "tramelo-convert: can't read the input" "$tmp/err"; then
+    echo "ok batch (input is a directory): 74"
+else
+    echo "FAILED batch (input is a directory): exit $code, stderr [$(cat "$tmp/err")]"
+    failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ]
