@@ -6,6 +6,7 @@
 #include "HelpLinks.h"
 #include "MessageBoxes.h"
 #include "Oprogramu.h"
+#include "tramelo/regional_separator.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -15,7 +16,6 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPalette>
 #include <QStringList>
 
@@ -102,7 +102,11 @@ const std::array<TfrmHlavni::CategoryItem, tramelo::kCategoryCount> TfrmHlavni::
 }};
 
 TfrmHlavni::TfrmHlavni(QWidget* parent)
-    : QMainWindow(parent), decimalPointSource_([] { return QLocale::system().decimalPoint(); }) {
+    : QMainWindow(parent), decimalPointSource_([] {
+          // The same rule as the command-line tool's, not Qt's own locale data.
+          const std::string_view point = tramelo::regionalSeparator().text();
+          return QString::fromUtf8(point.data(), static_cast<qsizetype>(point.size()));
+      }) {
     ui_.setupUi(this);
     setUpAppearance();
     setUpMenu();
