@@ -9,7 +9,7 @@
 set -uo pipefail
 
 source_dir=${1:?usage: scripts_cleanup_test.sh SOURCE_DIR}
-for tool in Xvfb xdotool xdpyinfo; do
+for tool in Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is missing (scripts/deps.sh installs it)" >&2
         exit 77
@@ -19,14 +19,20 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# A build whose program notes the display it was given and ends at once.
-mkdir -p "$scratch/build/app"
+# A build whose program notes that it ran and ends at once, and an X server
+# that notes its process id (exec keeps it).
+mkdir -p "$scratch/build/app" "$scratch/bin"
 cat >"$scratch/build/app/tramelo" <<PROGRAM
 #!/bin/sh
 printf '%s\n' "\$DISPLAY" >"$scratch/display"
 exit 3
 PROGRAM
-chmod +x "$scratch/build/app/tramelo"
+cat >"$scratch/bin/Xvfb" <<SERVER
+#!/bin/sh
+echo \$\$ >"$scratch/xvfb.pid"
+exec $(command -v Xvfb) "\$@"
+SERVER
+chmod +x "$scratch/build/app/tramelo" "$scratch/bin/Xvfb"
 
 failures=0
 fail() {
@@ -35,10 +41,10 @@ fail() {
 }
 
 for script in screenshot.sh about-screenshot.sh; do
-    rm -f "$scratch/display"
+    rm -f "$scratch/display" "$scratch/xvfb.pid"
     mkdir "$scratch/tmp"
-    TMPDIR="$scratch/tmp" timeout 60 bash "$source_dir/scripts/$script" "$scratch/build" \
-        "$scratch/picture.png" >"$scratch/log" 2>&1
+    PATH="$scratch/bin:$PATH" TMPDIR="$scratch/tmp" timeout 60 bash "$source_dir/scripts/$script" \
+        "$scratch/build" "$scratch/picture.png" >"$scratch/log" 2>&1
     status=$?
     if [ "$status" -ne 1 ]; then
         fail "$script ended with $status, not 1: $(cat "$scratch/log")"
@@ -51,8 +57,12 @@ for script in screenshot.sh about-screenshot.sh; do
     fi
     if [ ! -s "$scratch/display" ]; then
         fail "$script did not start the program"
-    elif xdpyinfo -display "$(cat "$scratch/display")" >/dev/null 2>&1; then
-        fail "$script left its X server $(cat "$scratch/display") running"
+    fi
+    if [ ! -s "$scratch/xvfb.pid" ]; then
+        fail "$script started no X server"
+    elif kill -0 "$(cat "$scratch/xvfb.pid")" 2>/dev/null; then
+        fail "$script left its X server (display $(cat "$scratch/display")) running"
+        kill "$(cat "$scratch/xvfb.pid")"
     fi
     [ ! -e "$scratch/picture.png" ] || fail "$script wrote a picture"
     rm -rf "$scratch/tmp"
