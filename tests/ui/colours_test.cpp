@@ -29,6 +29,7 @@
 #include <QStyle>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -85,23 +86,28 @@ struct Drawn {
     [[nodiscard]] double ratio() const { return contrastRatio(text, ground); }
 };
 
-// The colour most pixels of rect show.
-QColor dominantColour(const QImage& image, const QRect& rect) {
+// The colour most pixels of rect show. Where several come close to that (the
+// rows of a button's gradient), the one the text stands out from least.
+QColor groundColour(const QImage& image, const QRect& rect, const QColor& text) {
     QHash<QRgb, int> counts;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         for (int x = rect.left(); x <= rect.right(); ++x) {
             ++counts[image.pixel(x, y) | 0xff000000U];
         }
     }
-    QRgb most = 0;
-    int mostCount = -1;
+    int most = 0;
+    for (const int count : std::as_const(counts)) {
+        most = std::max(most, count);
+    }
+    QColor ground;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > mostCount) {
-            most = it.key();
-            mostCount = it.value();
+        const QColor colour = QColor::fromRgb(it.key());
+        if (it.value() * 10 >= most * 9 &&
+            (!ground.isValid() || contrastRatio(text, colour) < contrastRatio(text, ground))) {
+            ground = colour;
         }
     }
-    return QColor::fromRgb(most);
+    return ground;
 }
 
 int distance(QRgb a, QRgb b) {
@@ -119,7 +125,7 @@ Drawn drawnText(QWidget& widget, QPalette::ColorRole role) {
     const QRect inside = box.height() > 12 ? box.adjusted(3, 3, -3, -3) : box;
     Drawn drawn;
     drawn.text = widget.palette().color(role);
-    drawn.ground = dominantColour(image, inside);
+    drawn.ground = groundColour(image, inside, drawn.text);
     const QRgb text = drawn.text.rgb();
     const int halfway = distance(text, drawn.ground.rgb()) / 2;
     for (int y = box.top(); y <= box.bottom() && !drawn.textFound; ++y) {
@@ -362,12 +368,18 @@ private slots:
                 drawnText(*requireChild<QLabel>(box, u"qt_msgbox_label"), QPalette::WindowText));
             seen.append(drawnText(*box.button(QMessageBox::Ok), QPalette::ButtonText));
         };
-        QTest::mouseClick(requireChild<QPushButton>(main, u"btnProved"), Qt::LeftButton);
+        // By the keyboard: no mouse pointer rests over the box's button.
+        auto* button = requireChild<QPushButton>(main, u"btnProved");
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
         QCOMPARE(watcher.seen.size(), 1);
         QCOMPARE(seen.size(), 2);
-        for (const Drawn& drawn : std::as_const(seen)) {
-            qInfo("contrast | %s | %s | %s", qPrintable(palette),
-                  input.isEmpty() ? "information box" : "error box", qPrintable(described(drawn)));
+        const char* const parts[] = {"text", "OK"};
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            const Drawn& drawn = seen[i];
+            qInfo("contrast | %s | %s: %s | %s", qPrintable(palette),
+                  input.isEmpty() ? "information box" : "error box",
+                  parts[static_cast<std::size_t>(i)], qPrintable(described(drawn)));
             QVERIFY(drawn.textFound);
             QVERIFY2(drawn.ratio() >= kMinimumContrast, qPrintable(described(drawn)));
         }
