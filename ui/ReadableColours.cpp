@@ -17,8 +17,8 @@ QColor mix(const QColor& from, const QColor& to, double fraction) {
     const auto blend = [fraction](int a, int b) {
         return static_cast<int>(std::lround(a + (b - a) * fraction));
     };
-    return QColor(blend(from.red(), to.red()), blend(from.green(), to.green()),
-                  blend(from.blue(), to.blue()));
+    return {blend(from.red(), to.red()), blend(from.green(), to.green()),
+            blend(from.blue(), to.blue())};
 }
 
 } // namespace

@@ -56,12 +56,12 @@ QPalette darkerPalette() {
     QPalette palette;
     for (int role = 0; role < kRoles; ++role) {
         const auto colourRole = static_cast<QPalette::ColorRole>(role);
-        const QColor active(QString::fromLatin1(kDarkerActive[static_cast<std::size_t>(role)]));
+        const QColor active(QString::fromLatin1(kDarkerActive.at(static_cast<std::size_t>(role))));
         palette.setColor(QPalette::Active, colourRole, active);
         palette.setColor(QPalette::Inactive, colourRole, active);
         palette.setColor(
             QPalette::Disabled, colourRole,
-            QColor(QString::fromLatin1(kDarkerDisabled[static_cast<std::size_t>(role)])));
+            QColor(QString::fromLatin1(kDarkerDisabled.at(static_cast<std::size_t>(role)))));
     }
     return palette;
 }
@@ -262,25 +262,26 @@ private slots:
         QTest::addColumn<int>("role");
         QTest::addColumn<QColor>("designedText");
         QTest::addColumn<QColor>("designedGround");
-        const struct {
+        struct Text {
             const char* window;
             const char* name;
             QPalette::ColorRole role;
             QColor designedText;
             QColor designedGround;
-        } texts[] = {
-            {"main", "MainMenu1", QPalette::ButtonText, {}, {}},
-            {"main", "lblZ", QPalette::WindowText, {}, {}},
-            {"main", "lblDo", QPalette::WindowText, {}, {}},
-            {"main", "edtZ", QPalette::Text, {}, {}},
-            {"main", "edtDo", QPalette::Text, {}, tramelo::ui::kCream},
-            {"main", "CBoxZ", QPalette::Text, {}, {}},
-            {"main", "CBoxDo", QPalette::Text, {}, {}},
-            {"main", "btnProved", QPalette::ButtonText, {}, {}},
-            {"about", "Memo1", QPalette::Text, {}, {}},
-            {"about", "Label1", QPalette::WindowText, tramelo::ui::kLinkBlue, {}},
-            {"about", "Label2", QPalette::WindowText, tramelo::ui::kCaptionBlack, {}},
-            {"about", "Label3", QPalette::WindowText, tramelo::ui::kLinkBlue, {}},
+        };
+        const std::array texts{
+            Text{"main", "MainMenu1", QPalette::ButtonText, {}, {}},
+            Text{"main", "lblZ", QPalette::WindowText, {}, {}},
+            Text{"main", "lblDo", QPalette::WindowText, {}, {}},
+            Text{"main", "edtZ", QPalette::Text, {}, {}},
+            Text{"main", "edtDo", QPalette::Text, {}, tramelo::ui::kCream},
+            Text{"main", "CBoxZ", QPalette::Text, {}, {}},
+            Text{"main", "CBoxDo", QPalette::Text, {}, {}},
+            Text{"main", "btnProved", QPalette::ButtonText, {}, {}},
+            Text{"about", "Memo1", QPalette::Text, {}, {}},
+            Text{"about", "Label1", QPalette::WindowText, tramelo::ui::kLinkBlue, {}},
+            Text{"about", "Label2", QPalette::WindowText, tramelo::ui::kCaptionBlack, {}},
+            Text{"about", "Label3", QPalette::WindowText, tramelo::ui::kLinkBlue, {}},
         };
         for (const char* palette : {"light", "dark"}) {
             for (const auto& text : texts) {
@@ -374,12 +375,12 @@ private slots:
         QTest::keyClick(button, Qt::Key_Space);
         QCOMPARE(watcher.seen.size(), 1);
         QCOMPARE(seen.size(), 2);
-        const char* const parts[] = {"text", "OK"};
+        const std::array<const char*, 2> parts{"text", "OK"};
         for (qsizetype i = 0; i < seen.size(); ++i) {
             const Drawn& drawn = seen[i];
             qInfo("contrast | %s | %s: %s | %s", qPrintable(palette),
                   input.isEmpty() ? "information box" : "error box",
-                  parts[static_cast<std::size_t>(i)], qPrintable(described(drawn)));
+                  parts.at(static_cast<std::size_t>(i)), qPrintable(described(drawn)));
             QVERIFY(drawn.textFound);
             QVERIFY2(drawn.ratio() >= kMinimumContrast, qPrintable(described(drawn)));
         }
@@ -391,15 +392,16 @@ private slots:
         const Windows windows = makeWindows();
         windows.main->show();
         windows.about->show();
-        const struct {
+        struct Text {
             const char* window;
             const char* name;
             QPalette::ColorRole role;
-        } texts[] = {{"main", "edtDo", QPalette::Text},
-                     {"about", "Memo1", QPalette::Text},
-                     {"about", "Label1", QPalette::WindowText},
-                     {"about", "Label2", QPalette::WindowText},
-                     {"about", "Label3", QPalette::WindowText}};
+        };
+        const std::array texts{Text{"main", "edtDo", QPalette::Text},
+                               Text{"about", "Memo1", QPalette::Text},
+                               Text{"about", "Label1", QPalette::WindowText},
+                               Text{"about", "Label2", QPalette::WindowText},
+                               Text{"about", "Label3", QPalette::WindowText}};
         for (const char* palette : {"dark", "light"}) {
             QApplication::setPalette(namedPalette(QString::fromLatin1(palette)));
             for (const auto& text : texts) {
