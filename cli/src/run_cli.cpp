@@ -5,6 +5,7 @@
 #include "tramelo/cli/batch.h"
 #include "tramelo/convert_command.h"
 #include "tramelo/errors.h"
+#include "tramelo/version.h"
 
 #include <clocale>
 #include <optional>
@@ -36,6 +37,7 @@ constexpr std::string_view kHelp =
     "  --batch        read JSON Lines commands from standard input and answer\n"
     "                 each with one JSON line on standard output\n"
     "  -h, --help     show this help\n"
+    "  --version      show the version\n"
     "\n"
     "The result is printed as the result box shows it. Exit status: 0 result,\n"
     "1 message (no value, no units chosen), 2 fault (the number can't be read\n"
@@ -134,6 +136,10 @@ int runCli(std::span<const std::string_view> args, std::istream& in, std::ostrea
         }
         if (arg == "--help" || arg == "-h") {
             out << kUsage << '\n' << kHelp;
+            return kExitOk;
+        }
+        if (arg == "--version") {
+            out << "tramelo-convert " << kVersion << '\n';
             return kExitOk;
         }
         if (arg == "--list" || arg == "--batch") {

@@ -3,6 +3,7 @@
 #include "run_tool.h"
 
 #include "tramelo/catalogue.h"
+#include "tramelo/version.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,24 @@ TEST(CliUsage, HelpGoesToStandardOutput) {
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
         }
     }
+}
+
+// "tramelo-convert 1.0": the name and the release of the build, as coreutils'
+// programs print theirs; later options and operands don't matter.
+TEST(CliUsage, VersionGoesToStandardOutput) {
+    const std::string expected = "tramelo-convert " + std::string(tramelo::kVersion) + "\n";
+    for (const Args& args : {Args{"--version"}, Args{"--separator", ",", "--version"},
+                             Args{"--version", "length", "1", "m", "ft"}}) {
+        SCOPED_TRACE(describe(args));
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.err, "");
+    }
+    // VALUE, FROM and TO are never options, this one included.
+    const ToolRun operand = runTool({"length", "--version", "m", "ft"});
+    EXPECT_EQ(operand.code, 2);
+    EXPECT_EQ(operand.out, "");
 }
 
 TEST(CliList, ListsCategoriesAndUnitsInListOrder) {
