@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "AccessKeys.h"
+#include "Application.h"
 #include "HelpLinks.h"
 #include "MessageBoxes.h"
 #include "Oprogramu.h"
@@ -86,13 +87,7 @@ TfrmHlavni::TfrmHlavni(QWidget* parent)
     setUpAppearance();
     setUpMenu();
 
-    // The click handler runs from the event loop, once the button has finished
-    // handling the click. A fault leaving the handler then passes only through
-    // the event delivery to the application's notify(), never through the
-    // button's own code (Qt Widgets is built without exception support, so
-    // unwinding through it would skip its clean-up).
-    connect(ui_.btnProved, &QPushButton::clicked, this, &TfrmHlavni::btnProvedClick,
-            Qt::QueuedConnection);
+    connect(ui_.btnProved, &QPushButton::clicked, this, &TfrmHlavni::btnProvedClick);
     ui_.btnProved->installEventFilter(this);
     connect(ui_.Konec1, &QAction::triggered, this, &TfrmHlavni::Konec1Click);
     connect(ui_.Npovda2, &QAction::triggered, this, &TfrmHlavni::Npovda2Click);
@@ -176,7 +171,8 @@ void TfrmHlavni::readDecimalSeparator() {
 
 void TfrmHlavni::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
-        readDecimalSeparator();
+        // The separator comes from a replaceable source, which may fail.
+        tramelo::ui::runHandler([this] { readDecimalSeparator(); });
     }
     QMainWindow::changeEvent(event);
 }
@@ -216,23 +212,28 @@ void TfrmHlavni::FormCreate() {
 }
 
 void TfrmHlavni::btnProvedClick() {
-    // The request looks into these buffers; they live until the command is done.
-    const QByteArray input = ui_.edtZ->text().toUtf8();
-    const QByteArray source = ui_.CBoxZ->currentText().toUtf8();
-    const QByteArray target = ui_.CBoxDo->currentText().toUtf8();
-    const tramelo::ConvertRequest request{currentCategory(), view(input), view(source),
-                                          view(target), separator_};
+    // A fault (a number that can't be read, an overflow) ends the command: the
+    // working values keep what it stored before, the result box is left alone,
+    // and the error box shows the fault.
+    tramelo::ui::runHandler([this] {
+        // The request looks into these buffers; they live until the command is
+        // done.
+        const QByteArray input = ui_.edtZ->text().toUtf8();
+        const QByteArray source = ui_.CBoxZ->currentText().toUtf8();
+        const QByteArray target = ui_.CBoxDo->currentText().toUtf8();
+        const tramelo::ConvertRequest request{currentCategory(), view(input), view(source),
+                                              view(target), separator_};
 
-    // A fault leaves this handler; the application shows it.
-    const tramelo::ConvertOutcome outcome = command_.run(request);
-    if (outcome.kind == tramelo::ConvertOutcome::Kind::Result) {
-        ui_.edtDo->setEnabled(true);
-        ui_.edtDo->setText(fromUtf8(outcome.text));
-    } else {
-        tramelo::ui::MessagePresenter& presenter =
-            presenter_ != nullptr ? *presenter_ : tramelo::ui::MessageBoxPresenter::instance();
-        presenter.showInformation(fromUtf8(outcome.text));
-    }
+        const tramelo::ConvertOutcome outcome = command_.run(request);
+        if (outcome.kind == tramelo::ConvertOutcome::Kind::Result) {
+            ui_.edtDo->setEnabled(true);
+            ui_.edtDo->setText(fromUtf8(outcome.text));
+        } else {
+            tramelo::ui::MessagePresenter& presenter =
+                presenter_ != nullptr ? *presenter_ : tramelo::ui::MessageBoxPresenter::instance();
+            presenter.showInformation(fromUtf8(outcome.text));
+        }
+    });
 }
 
 void TfrmHlavni::switchCategory(QAction* item, tramelo::Category category) {
