@@ -14,9 +14,9 @@ set -uo pipefail
 build_dir=$(realpath "$1")
 source_dir=$(realpath "$2")
 
-for tool in dpkg-shlibdeps dpkg-deb strings python3; do
+for tool in dpkg-shlibdeps dpkg-deb strings nm python3; do
     if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (Debian package ${tool/strings/binutils})"
+        echo "SKIPPED: $tool is not installed (Debian package of dpkg-deb and dpkg-shlibdeps: dpkg-dev; strings and nm: binutils)"
         exit 77
     fi
 done
@@ -102,11 +102,20 @@ names=$(members "$first" | awk -F'\t' '$1 == "data" { print $3 }')
 tree="$out/tree"
 mkdir -p "$tree"
 dpkg-deb -x "$first" "$tree"
+checked=0
 while IFS= read -r -d '' file; do
     case $file in
     *.gz) text=$(zcat "$file") ;;
     *) text=$(strings -a "$file") ;;
     esac
+    # AddressSanitizer's descriptors of global variables name each one's source
+    # file by the path the compiler was given, which clang 14 does not remap:
+    # a program built with it (the asan preset) can't be checked.
+    if grep -q ' __asan_init$' <<<"$(nm -D --defined-only "$file" 2>/dev/null)"; then
+        echo "NOTE: ${file#"$tree"} is built with AddressSanitizer; its build paths are not checked"
+        continue
+    fi
+    checked=$((checked + 1))
     for folder in "$source_dir" "$build_dir" _CPack_Packages; do
         if grep -qF -- "$folder" <<<"$text"; then
             fail "${file#"$tree"} holds $folder"
@@ -114,7 +123,7 @@ while IFS= read -r -d '' file; do
         fi
     done
 done < <(find "$tree" -type f -print0)
-echo "Checked $(find "$tree" -type f | wc -l) files for the folders $source_dir and $build_dir"
+echo "Checked $checked files for the folders $source_dir and $build_dir"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"
