@@ -50,11 +50,26 @@ if [ "${#missing[@]}" -gt 0 ]; then
         "${missing[@]}" >/dev/null
 fi
 
+# Enables a locale in /etc/locale.gen, so that a later locale-gen keeps it.
+enable_locale() {
+    "${sudo_cmd[@]}" sed -i "s/^# *\\($1 UTF-8\\)/\\1/" /etc/locale.gen
+    grep -q "^$1 UTF-8" /etc/locale.gen ||
+        echo "$1 UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+}
+
 # The tests read and write numbers under a Czech locale (decimal comma).
 if ! locale -a 2>/dev/null | grep -qi '^cs_CZ\.utf-\?8$'; then
     echo "Generating the cs_CZ.UTF-8 locale"
-    "${sudo_cmd[@]}" sed -i 's/^# *\(cs_CZ.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-    grep -q '^cs_CZ.UTF-8 UTF-8' /etc/locale.gen ||
-        echo 'cs_CZ.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+    enable_locale cs_CZ.UTF-8
     "${sudo_cmd[@]}" locale-gen >/dev/null
+fi
+
+# The regional separator tests also need a locale whose decimal separator is
+# not ASCII: Pashto (Afghanistan) has U+066B. localedef adds it to the locale
+# archive without rebuilding the others (locale-gen would remove them for a
+# moment, under tests that are running).
+if ! locale -a 2>/dev/null | grep -qi '^ps_AF\.utf-\?8$'; then
+    echo "Generating the ps_AF.UTF-8 locale"
+    enable_locale ps_AF.UTF-8
+    "${sudo_cmd[@]}" localedef -i ps_AF -c -f UTF-8 -A /usr/share/locale/locale.alias ps_AF.UTF-8
 fi

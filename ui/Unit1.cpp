@@ -6,6 +6,7 @@
 #include "HelpLinks.h"
 #include "MessageBoxes.h"
 #include "Oprogramu.h"
+#include "tramelo/regional_separator.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -15,7 +16,6 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPalette>
 #include <QStringList>
 
@@ -81,8 +81,21 @@ void showPlaceholder(QComboBox& list) {
 
 } // namespace
 
+const std::array<TfrmHlavni::CategoryItem, tramelo::kCategoryCount> TfrmHlavni::kCategoryItems{{
+    {&Ui::TfrmHlavni::Dlka1, &TfrmHlavni::Dlka1Click, tramelo::Category::Length},
+    {&Ui::TfrmHlavni::Obsah1, &TfrmHlavni::Obsah1Click, tramelo::Category::Area},
+    {&Ui::TfrmHlavni::Objem1, &TfrmHlavni::Objem1Click, tramelo::Category::Volume},
+    {&Ui::TfrmHlavni::Hmotnost1, &TfrmHlavni::Hmotnost1Click, tramelo::Category::Mass},
+    {&Ui::TfrmHlavni::Teplota1, &TfrmHlavni::Teplota1Click, tramelo::Category::Temperature},
+    {&Ui::TfrmHlavni::Rychlost1, &TfrmHlavni::Rychlost1Click, tramelo::Category::Speed},
+}};
+
 TfrmHlavni::TfrmHlavni(QWidget* parent)
-    : QMainWindow(parent), decimalPointSource_([] { return QLocale::system().decimalPoint(); }) {
+    : QMainWindow(parent), decimalPointSource_([] {
+          // The same rule as the command-line tool's, not Qt's own locale data.
+          const std::string_view point = tramelo::regionalSeparator().text();
+          return QString::fromUtf8(point.data(), static_cast<qsizetype>(point.size()));
+      }) {
     ui_.setupUi(this);
     setUpAppearance();
     setUpMenu();
@@ -92,12 +105,6 @@ TfrmHlavni::TfrmHlavni(QWidget* parent)
     connect(ui_.Konec1, &QAction::triggered, this, &TfrmHlavni::Konec1Click);
     connect(ui_.Npovda2, &QAction::triggered, this, &TfrmHlavni::Npovda2Click);
     connect(ui_.Oaplikaci1, &QAction::triggered, this, &TfrmHlavni::Oaplikaci1Click);
-    connect(ui_.Dlka1, &QAction::triggered, this, &TfrmHlavni::Dlka1Click);
-    connect(ui_.Obsah1, &QAction::triggered, this, &TfrmHlavni::Obsah1Click);
-    connect(ui_.Objem1, &QAction::triggered, this, &TfrmHlavni::Objem1Click);
-    connect(ui_.Hmotnost1, &QAction::triggered, this, &TfrmHlavni::Hmotnost1Click);
-    connect(ui_.Teplota1, &QAction::triggered, this, &TfrmHlavni::Teplota1Click);
-    connect(ui_.Rychlost1, &QAction::triggered, this, &TfrmHlavni::Rychlost1Click);
 
     readDecimalSeparator();
     FormCreate();
@@ -132,7 +139,7 @@ void TfrmHlavni::setUpAppearance() {
 
     // Fixed size: the client area plus the menu bar above it.
     setFixedSize(kClientWidth, kClientHeight + ui_.MainMenu1->sizeHint().height());
-    move(224, 167);
+    move(kFramePosition);
     ui_.edtZ->setFocus();
 }
 
@@ -140,11 +147,14 @@ void TfrmHlavni::setUpMenu() {
     categoryGroup_ = new QActionGroup(this);
     categoryGroup_->setObjectName(QStringLiteral("TypJednotekGroup"));
     categoryGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    for (QAction* item :
-         {ui_.Dlka1, ui_.Obsah1, ui_.Objem1, ui_.Hmotnost1, ui_.Teplota1, ui_.Rychlost1}) {
+    // Each item shows its category's caption, from which it takes its access
+    // key below. "Délka" is checked in the design data.
+    for (const CategoryItem& row : kCategoryItems) {
+        QAction* item = ui_.*row.item;
+        item->setText(fromUtf8(tramelo::categoryInfo(row.category).caption));
         categoryGroup_->addAction(item);
+        connect(item, &QAction::triggered, this, row.handler);
     }
-    ui_.Dlka1->setChecked(true);
 
     for (QAction* action : ui_.Npovda1->actions()) {
         if (action->isSeparator()) {
@@ -192,16 +202,18 @@ bool TfrmHlavni::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-tramelo::Category TfrmHlavni::currentCategory() const {
-    const QAction* checked = categoryGroup_->checkedAction();
-    if (checked != nullptr) {
-        for (const tramelo::CategoryInfo& info : tramelo::categories()) {
-            if (checked->objectName() == fromUtf8(info.menuItem)) {
-                return info.id;
-            }
+tramelo::Category TfrmHlavni::categoryOf(const QAction& item) const {
+    for (const CategoryItem& row : kCategoryItems) {
+        if (ui_.*row.item == &item) {
+            return row.category;
         }
     }
     return tramelo::Category::Length;
+}
+
+tramelo::Category TfrmHlavni::currentCategory() const {
+    const QAction* checked = categoryGroup_->checkedAction();
+    return checked != nullptr ? categoryOf(*checked) : tramelo::Category::Length;
 }
 
 void TfrmHlavni::FormCreate() {
@@ -236,44 +248,42 @@ void TfrmHlavni::btnProvedClick() {
     });
 }
 
-void TfrmHlavni::switchCategory(QAction* item, tramelo::Category category) {
-    // Clicking an item never unchecks it; the handler checks it.
-    item->setChecked(true);
-    const QString placeholder = fromUtf8(tramelo::kPlaceholder);
-    ui_.CBoxZ->setEditText(placeholder);
-    ui_.CBoxDo->setEditText(placeholder);
+void TfrmHlavni::switchCategory(const QAction& item) {
+    // Choosing the item has checked it, and the exclusive group has unchecked
+    // the others; an item chosen again stays checked.
+    const tramelo::Category category = categoryOf(item);
     ui_.CBoxZ->clear();
     ui_.CBoxDo->clear();
     fillUnitList(*ui_.CBoxZ, category);
     fillUnitList(*ui_.CBoxDo, category);
-    // Clearing and refilling a list changes its edit text; the placeholder
-    // stays, with no entry chosen.
+    // Clearing and refilling a list changes its edit text; both show the
+    // placeholder again, with no entry chosen.
     showPlaceholder(*ui_.CBoxZ);
     showPlaceholder(*ui_.CBoxDo);
 }
 
 void TfrmHlavni::Dlka1Click() {
-    switchCategory(ui_.Dlka1, tramelo::Category::Length);
+    switchCategory(*ui_.Dlka1);
 }
 
 void TfrmHlavni::Obsah1Click() {
-    switchCategory(ui_.Obsah1, tramelo::Category::Area);
+    switchCategory(*ui_.Obsah1);
 }
 
 void TfrmHlavni::Objem1Click() {
-    switchCategory(ui_.Objem1, tramelo::Category::Volume);
+    switchCategory(*ui_.Objem1);
 }
 
 void TfrmHlavni::Hmotnost1Click() {
-    switchCategory(ui_.Hmotnost1, tramelo::Category::Mass);
+    switchCategory(*ui_.Hmotnost1);
 }
 
 void TfrmHlavni::Teplota1Click() {
-    switchCategory(ui_.Teplota1, tramelo::Category::Temperature);
+    switchCategory(*ui_.Teplota1);
 }
 
 void TfrmHlavni::Rychlost1Click() {
-    switchCategory(ui_.Rychlost1, tramelo::Category::Speed);
+    switchCategory(*ui_.Rychlost1);
 }
 
 void TfrmHlavni::Konec1Click() {

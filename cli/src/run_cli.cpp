@@ -7,7 +7,6 @@
 #include "tramelo/errors.h"
 #include "tramelo/version.h"
 
-#include <clocale>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -109,16 +108,8 @@ enum class Mode { Convert, List, Batch };
 
 } // namespace
 
-DecimalSeparator regionalSeparator() noexcept {
-    const std::lconv* conventions = std::localeconv();
-    if (conventions == nullptr || conventions->decimal_point == nullptr) {
-        return {};
-    }
-    return DecimalSeparator::fromText(conventions->decimal_point);
-}
-
 int runCli(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, DecimalSeparator regionalSeparator) {
     Mode mode = Mode::Convert;
     std::optional<DecimalSeparator> separator;
 
@@ -177,11 +168,11 @@ int runCli(std::span<const std::string_view> args, std::istream& in, std::ostrea
         if (!operands.empty()) {
             return usageError(err, "--batch takes no arguments");
         }
-        return runBatch(in, out, err, separator.value_or(regionalSeparator()));
+        return runBatch(in, out, err, separator.value_or(regionalSeparator));
     case Mode::Convert:
         break;
     }
-    return convert(operands, separator.value_or(regionalSeparator()), out, err);
+    return convert(operands, separator.value_or(regionalSeparator), out, err);
 }
 
 } // namespace tramelo::cli

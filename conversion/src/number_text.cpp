@@ -2,6 +2,7 @@
 #include "tramelo/number_text.h"
 
 #include "tramelo/errors.h"
+#include "tramelo/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -12,50 +13,6 @@
 
 namespace tramelo {
 namespace {
-
-// ---------------------------------------------------------------- separator
-
-// True when text is exactly one well-formed UTF-8 sequence: no overlong
-// form, no surrogate, nothing above U+10FFFF.
-bool isSingleCodePoint(std::string_view text) noexcept {
-    if (text.empty()) {
-        return false;
-    }
-    const auto byte = [&text](std::size_t i) {
-        return static_cast<unsigned char>(text[i]);
-    };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char secondMin = 0x80;
-    unsigned char secondMax = 0xBF;
-    if (lead < 0x80) {
-        length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        secondMin = lead == 0xE0 ? 0xA0 : 0x80; // E0 80..9F would be overlong
-        secondMax = lead == 0xED ? 0x9F : 0xBF; // ED A0..BF are surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        secondMin = lead == 0xF0 ? 0x90 : 0x80; // F0 80..8F would be overlong
-        secondMax = lead == 0xF4 ? 0x8F : 0xBF; // F4 90.. is above U+10FFFF
-    } else {
-        return false;
-    }
-    if (text.size() != length) {
-        return false;
-    }
-    if (length > 1 && (byte(1) < secondMin || byte(1) > secondMax)) {
-        return false;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if ((byte(i) & 0xC0U) != 0x80U) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // ------------------------------------------------------------------ reading
 
@@ -244,11 +201,24 @@ void appendScientific(std::string& out, const RoundedDigits& r, std::string_view
 
 DecimalSeparator DecimalSeparator::fromText(std::string_view text) noexcept {
     DecimalSeparator separator;
-    if (isSingleCodePoint(text)) {
+    if (isSingleCharacter(text)) {
         std::copy(text.begin(), text.end(), separator.bytes_);
         separator.size_ = static_cast<std::uint8_t>(text.size());
     }
     return separator;
+}
+
+bool DecimalSeparator::clashesWithNumbers() const noexcept {
+    const char32_t c = decodeUtf8(text()).codePoint;
+    const bool partOfANumber =
+        (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'e' || c == U'E';
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    // The space separators (general category Zs) and the line and paragraph
+    // separators.
+    const bool blank = c == U' ' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+                       c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+    const bool quote = c == U'"' || c == U'\'';
+    return partOfANumber || control || blank || quote;
 }
 
 ReadResult scanNumber(std::string_view text, DecimalSeparator separator) noexcept {

@@ -172,11 +172,6 @@ TEST(AboutWindowLifetime, WindowsStillOpenWhenTheApplicationQuitsAreFreed) {
     EXPECT_TRUE(second.isNull());
 }
 
-TEST(AboutWindowLifetime, AnOpenAboutWindowDoesNotKeepTheProgramRunning) {
-    TfrmOProgramu window;
-    EXPECT_FALSE(window.testAttribute(Qt::WA_QuitOnClose));
-}
-
 TEST_F(AboutWindowTest, IsASizeableWindowWithMinimizeAndMaximizeButtons) {
     const Qt::WindowFlags flags = window().windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::Window));

@@ -361,7 +361,7 @@ TEST(CliBatch, FailedOutputStopsTheBatch) {
     std::ostream out(nullptr); // every write fails
     std::ostringstream err;
     const std::string_view batch[] = {"--batch"};
-    EXPECT_EQ(tramelo::cli::runCli(batch, in, out, err), 74);
+    EXPECT_EQ(tramelo::cli::runCli(batch, in, out, err, {}), 74);
     EXPECT_EQ(err.str(), "tramelo-convert: can't write the answers\n");
 }
 

@@ -18,7 +18,7 @@ struct ConvertCase {
     std::string err;
 };
 
-// The process locale is "C" in the tests, so the default separator is ".".
+// runTool gives the tool "." as the regional separator.
 const ConvertCase kConvertCases[] = {
     // Results, exactly as the result box shows them.
     {{"length", "1", "mile", "n mile"}, 0, " 0.86897624190\n", ""},

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The tool under a Czech locale, as it runs for a user with Czech regional
-// settings: the decimal comma is the default separator for reading and
-// writing, while the JSON numbers of the batch mode keep their point.
+// The tool as it runs for a user with Czech regional settings: the decimal
+// comma is the default separator for reading and writing, while the JSON
+// numbers of the batch mode keep their point. The process locale is Czech
+// too, to show that nothing depends on it.
 #include "czech_locale.h"
 #include "run_tool.h"
 
@@ -20,8 +21,10 @@ namespace {
 
 using CliCzechLocale = CzechLocale;
 
-TEST_F(CliCzechLocale, RegionalSeparatorIsTheComma) {
-    EXPECT_EQ(tramelo::cli::regionalSeparator().text(), ",");
+const tramelo::DecimalSeparator kComma = tramelo::DecimalSeparator::fromText(",");
+
+ToolRun runCzech(const std::vector<std::string_view>& args, const std::string& input = {}) {
+    return runTool(args, input, kComma);
 }
 
 TEST_F(CliCzechLocale, OneConversionReadsAndWritesTheComma) {
@@ -32,22 +35,22 @@ TEST_F(CliCzechLocale, OneConversionReadsAndWritesTheComma) {
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(describe(args));
-        const ToolRun run = runTool(args);
+        const ToolRun run = runCzech(args);
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.out, expected);
     }
-    EXPECT_EQ(runTool({"length", "1.5", "m", "ft"}).err,
+    EXPECT_EQ(runCzech({"length", "1.5", "m", "ft"}).err,
               "EConvertError: '1.5' is not a valid floating point value\n");
 }
 
 TEST_F(CliCzechLocale, BatchNumbersKeepThePointAndReadBackExactly) {
     const ToolRun run =
-        runTool({"--batch"}, R"({"category":"length","input":"0,1","from":"m","to":"yd"})"
-                             "\n"
-                             R"({"category":"length","input":"-2,5e-320","from":"m","to":"m"})"
-                             "\n"
-                             R"({"category":"length","input":"-0","from":"m","to":"m"})"
-                             "\n");
+        runCzech({"--batch"}, R"({"category":"length","input":"0,1","from":"m","to":"yd"})"
+                              "\n"
+                              R"({"category":"length","input":"-2,5e-320","from":"m","to":"m"})"
+                              "\n"
+                              R"({"category":"length","input":"-0","from":"m","to":"m"})"
+                              "\n");
     ASSERT_EQ(run.code, 0);
     std::istringstream lines(run.out);
     std::string first;

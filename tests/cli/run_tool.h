@@ -15,11 +15,13 @@ struct ToolRun {
     std::string err;
 };
 
-inline ToolRun runTool(const std::vector<std::string_view>& args, const std::string& input = {}) {
+// regionalSeparator stands for the user's regional settings.
+inline ToolRun runTool(const std::vector<std::string_view>& args, const std::string& input = {},
+                       tramelo::DecimalSeparator regionalSeparator = {}) {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    const int code = tramelo::cli::runCli(args, in, out, err);
+    const int code = tramelo::cli::runCli(args, in, out, err, regionalSeparator);
     return {code, out.str(), err.str()};
 }
 

@@ -98,6 +98,46 @@ TEST(DecimalSeparator, OneCharacterOrElseThePoint) {
     EXPECT_EQ(DecimalSeparator::fromText("\xF0\x9F\x98\x80").text(), "\xF0\x9F\x98\x80");
 }
 
+TEST(DecimalSeparator, ClashesWithTheNumberGrammar) {
+    // With "5" as the separator, "155" would read as 1.5 and 1.5 would be
+    // written as an integer; a line break would split a line of output.
+    const char* const clashing[] = {
+        "0",
+        "5",
+        "9",
+        "+",
+        "-",
+        "e",
+        "E",
+        " ",
+        "\t",
+        "\n",
+        "\r",
+        "\x01",
+        "\x7F",
+        "\xC2\x85",     // U+0085 NEXT LINE
+        "\xC2\xA0",     // U+00A0 NO-BREAK SPACE
+        "\xE2\x80\xAF", // U+202F NARROW NO-BREAK SPACE
+        "\xE2\x80\x83", // U+2003 EM SPACE
+        "\xE2\x80\xA8", // U+2028 LINE SEPARATOR
+        "\xE3\x80\x80", // U+3000 IDEOGRAPHIC SPACE
+        "'",
+        "\"",
+    };
+    for (const char* text : clashing) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        const DecimalSeparator separator = DecimalSeparator::fromText(text);
+        ASSERT_EQ(separator.text(), text);
+        EXPECT_TRUE(separator.clashesWithNumbers());
+    }
+    const char* const usable[] = {".", ",", "\xD9\xAB",     "\xC2\xB7",        "/",
+                                  "_", "x", "\xE2\x80\xA4", "\xF0\x9F\x98\x80"};
+    for (const char* text : usable) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        EXPECT_FALSE(DecimalSeparator::fromText(text).clashesWithNumbers());
+    }
+}
+
 TEST(ReadNumber, RaisesWithTheWholeTextInTheMessage) {
     const std::string texts[] = {"abc", "   ", "\t1", "1 000", std::string(300, 'x')};
     for (const std::string& text : texts) {

@@ -37,6 +37,15 @@ public:
 
     [[nodiscard]] constexpr std::string_view text() const noexcept { return {bytes_, size_}; }
 
+    // True when the separator can't stand in a number without making it
+    // ambiguous or unsafe to pass on: a digit, a sign, "e" or "E" (they belong
+    // to the number itself), a blank (the space or any other space
+    // character), a quote (fault messages quote the number) or a control
+    // character (a line break would split a line of output). "." serves in
+    // place of such a separator wherever it would come from the regional
+    // settings; the command-line tool refuses it.
+    [[nodiscard]] bool clashesWithNumbers() const noexcept;
+
     friend constexpr bool operator==(const DecimalSeparator& a,
                                      const DecimalSeparator& b) noexcept {
         return a.text() == b.text();

@@ -18,15 +18,11 @@ inline constexpr int kExitFault = 2;    // the convert command raised a fault
 inline constexpr int kExitUsage = 64;   // bad command line
 inline constexpr int kExitIoError = 74; // the batch input or output failed
 
-// The decimal separator of the process's current C locale (LC_NUMERIC), or
-// "." when it is unset, unreadable or longer than one character. The program
-// calls setlocale(LC_ALL, "") once at start-up so that this is the user's
-// regional setting.
-[[nodiscard]] DecimalSeparator regionalSeparator() noexcept;
-
 // Runs the tool. args are the command-line arguments without the program
-// name; in is read only in batch mode. Returns the exit code.
+// name; in is read only in batch mode; regionalSeparator is the default
+// decimal separator (the program passes tramelo::regionalSeparator()).
+// Returns the exit code.
 int runCli(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-           std::ostream& err);
+           std::ostream& err, DecimalSeparator regionalSeparator);
 
 } // namespace tramelo::cli
