@@ -4,7 +4,8 @@
 # and the release they and the other files name:
 #   - both pages format without a warning from man and groff (as lintian runs them);
 #   - tramelo-convert(1) documents every option of --help, every exit status of
-#     the tool, every category and every unit of --list;
+#     the tool, every category and every unit of --list, and its examples
+#     print what the page says;
 #   - the version of `tramelo-convert --version` is the one of the man pages,
 #     the AppStream release, the Debian changelog and the windows' captions,
 #     and all of them give the same release date.
@@ -68,7 +69,7 @@ section() { # <rendered page> <heading> -> the section's text
 }
 convert_page="$man_dir/tramelo-convert.1.gz"
 if [ -f "$convert_page" ]; then
-    rendered=$(man -l "$convert_page" 2>/dev/null | col -b)
+    rendered=$(MANWIDTH=200 man -l "$convert_page" 2>/dev/null | col -bx)
     options=$(section "$rendered" OPTIONS)
     for option in $("$tool" --help | grep -oE -- '(^|[ ,])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z-]+' | sort -u); do
         grep -qE -- "(^|[ ,])$option([ ,=]|$)" <<<"$options" || fail "tramelo-convert(1) does not document $option"
@@ -79,6 +80,39 @@ if [ -f "$convert_page" ]; then
     for code in $codes; do
         grep -qE "^ {7}$code( |$)" <<<"$exit_section" || fail "tramelo-convert(1) does not document exit status $code"
     done
+    # The examples: each "$ command" of the page, run, prints what follows it.
+    examples=$(PATH="$prefix/bin:$PATH" python3 - "$rendered" <<'PYTHON'
+import os, re, subprocess, sys
+lines = sys.argv[1].split("\n")
+env = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_NUMERIC", "LANG")}
+i = count = 0
+while i < len(lines):
+    match = re.match(r"^( *)\$ (.*)$", lines[i])
+    if not match:
+        i += 1
+        continue
+    indent, command = len(match.group(1)), match.group(2)
+    i += 1
+    while command.endswith(("\\", "|")) and i < len(lines):
+        command += "\n" + lines[i]
+        i += 1
+    expected = []
+    while i < len(lines) and lines[i].strip() and not re.match(r"^ *\$ ", lines[i]) \
+            and len(lines[i]) - len(lines[i].lstrip(" ")) >= indent:
+        expected.append(lines[i][indent:])
+        i += 1
+    got = subprocess.run(["bash", "-c", command], env=env, capture_output=True, text=True)
+    count += 1
+    if got.stdout.rstrip("\n").split("\n") != expected:
+        print(f"FAIL: the example {command!r} prints {got.stdout!r}{got.stderr!r}, the page says {expected!r}")
+print(f"{count} examples run")
+PYTHON
+    )
+    echo "${examples##*$'\n'}"
+    if grep -q '^FAIL: ' <<<"$examples"; then
+        grep '^FAIL: ' <<<"$examples"
+        fail "an example of tramelo-convert(1) does not print what the page says"
+    fi
     roff=$(zcat "$convert_page")
     units_roff=$(awk '/^\.SH UNITS/ { inside = 1; next } /^\.SH/ { inside = 0 } inside' <<<"$roff")
     while IFS=$'\t' read -r key caption; do
