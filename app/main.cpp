@@ -3,6 +3,9 @@
 #include "Application.h"
 #include "Startup.h"
 #include "tramelo/numeric_environment.h"
+#include "tramelo/version.h"
+
+#include <QCoreApplication>
 
 int main(int argc, char* argv[]) {
     // The program takes no command line of its own; Qt reads its own options.
@@ -11,5 +14,9 @@ int main(int argc, char* argv[]) {
     // conversions need extended precision and rounding to nearest.
     tramelo::setUpNumericEnvironment();
     tramelo::ui::setUpApplicationIdentity();
+    // The release, for Qt and whatever asks it; the windows' captions carry it
+    // in their design data, which the install tests hold to the same number.
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(
+        tramelo::kVersion.data(), static_cast<qsizetype>(tramelo::kVersion.size())));
     return tramelo::ui::runMainWindow();
 }
