@@ -196,8 +196,7 @@ void TfrmOProgramu::startMemoDrag() {
 }
 
 void TfrmOProgramu::Label1Click() {
-    tramelo::ui::openHelpPage(presenter_ != nullptr ? *presenter_
-                                                    : tramelo::ui::MessageBoxPresenter::instance());
+    tramelo::ui::openHelpPage(tramelo::ui::MessageBoxPresenter::instance());
 }
 
 void TfrmOProgramu::Label3Click() {

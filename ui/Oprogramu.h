@@ -14,10 +14,6 @@ class QEvent;
 class QLabel;
 class QObject;
 
-namespace tramelo::ui {
-class MessagePresenter;
-}
-
 class TfrmOProgramu : public QWidget {
     Q_OBJECT
 
@@ -43,12 +39,6 @@ public:
     // one before.
     static TfrmOProgramu* showNew();
 
-    // Where the information box is shown (a missing help page); the real box
-    // unless set. The presenter must outlive the window.
-    void setMessagePresenter(tramelo::ui::MessagePresenter* presenter) noexcept {
-        presenter_ = presenter;
-    }
-
 signals:
     // A mouse press on the text box has started dragging its text; emitted
     // just before the drag runs, with the drag that is about to run.
@@ -71,5 +61,4 @@ private:
     Ui::TfrmOProgramu ui;
     // The link label that took the last left-button press, until its release.
     QLabel* pressedLabel_ = nullptr;
-    tramelo::ui::MessagePresenter* presenter_ = nullptr;
 };
