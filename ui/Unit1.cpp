@@ -104,7 +104,8 @@ const std::array<TfrmHlavni::CategoryItem, tramelo::kCategoryCount> TfrmHlavni::
 TfrmHlavni::TfrmHlavni(QWidget* parent)
     : QMainWindow(parent), decimalPointSource_([] {
           // The same rule as the command-line tool's, not Qt's own locale data.
-          const std::string_view point = tramelo::regionalSeparator().text();
+          const tramelo::DecimalSeparator separator = tramelo::regionalSeparator();
+          const std::string_view point = separator.text();
           return QString::fromUtf8(point.data(), static_cast<qsizetype>(point.size()));
       }) {
     ui_.setupUi(this);
