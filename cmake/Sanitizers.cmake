@@ -5,7 +5,8 @@ include_guard(GLOBAL)
 # The sanitizers, for the whole tree when TRAMELO_ENABLE_SANITIZERS is on (the
 # "asan" preset turns it on): an interface target that the conversion core
 # links PUBLIC, so that every library, program and test built on the core is
-# compiled with the same instrumentation and links the sanitizers' runtime.
+# compiled with the same instrumentation and links the sanitizers' runtime. A
+# target that does not link the core links tramelo::sanitizers itself.
 add_library(tramelo_sanitizers INTERFACE)
 add_library(tramelo::sanitizers ALIAS tramelo_sanitizers)
 if(TRAMELO_ENABLE_SANITIZERS)
