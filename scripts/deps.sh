@@ -19,6 +19,8 @@ packages=(
     xvfb xauth xdotool xclip x11-utils
     # the accessibility test: a private D-Bus session, the AT-SPI bus, pyatspi
     dbus dbus-x11 at-spi2-core python3-pyatspi
+    # the search provider's tests: gdbus calls into a private session bus
+    libglib2.0-bin
     # the README's screenshot (scripts/screenshot.sh)
     imagemagick
     # fonts nearest to the window's designed faces
