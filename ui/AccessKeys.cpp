@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QList>
 #include <QMenu>
-#include <QMenuBar>
 #include <QSet>
 
 namespace tramelo::ui {
@@ -70,17 +69,7 @@ QStringList withAccessKeys(const QStringList& captions) {
     return result;
 }
 
-void assignAccessKeys(QMenuBar& menuBar) {
-    const QList<QAction*> actions = menuBar.actions();
-    assignLevel(actions);
-    for (QAction* action : actions) {
-        if (QMenu* menu = action->menu()) {
-            assignAccessKeys(*menu);
-        }
-    }
-}
-
-void assignAccessKeys(QMenu& menu) {
+void assignAccessKeys(QWidget& menu) {
     const QList<QAction*> actions = menu.actions();
     assignLevel(actions);
     for (QAction* action : actions) {

@@ -9,8 +9,7 @@
 
 #include <QStringList>
 
-class QMenu;
-class QMenuBar;
+class QWidget;
 
 namespace tramelo::ui {
 
@@ -19,9 +18,8 @@ namespace tramelo::ui {
 // character stays as it is. An '&' already in a caption is shown literally.
 [[nodiscard]] QStringList withAccessKeys(const QStringList& captions);
 
-// Marks the access keys of the menu bar's items, then of each drop-down and
-// its sub-menus, level by level.
-void assignAccessKeys(QMenuBar& menuBar);
-void assignAccessKeys(QMenu& menu);
+// Marks the access keys of the items of a menu bar or a menu, then of each
+// drop-down or sub-menu of theirs, level by level.
+void assignAccessKeys(QWidget& menu);
 
 } // namespace tramelo::ui

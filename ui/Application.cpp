@@ -5,28 +5,41 @@
 
 #include "tramelo/errors.h"
 
-#include <exception>
+#include <string>
 
 namespace tramelo::ui {
+namespace {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
-
-bool Application::notify(QObject* receiver, QEvent* event) {
-    QString fault;
+QString faultMessage(const std::exception_ptr& fault) {
     try {
-        return QApplication::notify(receiver, event);
+        std::rethrow_exception(fault);
     } catch (const tramelo::Exception& exception) {
         // The whole message: what() ends at the first NUL, and a pasted input
         // quoted in the message may hold one.
         const std::string& message = exception.message();
-        fault = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+        return QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
     } catch (const std::exception& exception) {
-        fault = QString::fromUtf8(exception.what());
+        return QString::fromUtf8(exception.what());
+    } catch (...) {
+        return QStringLiteral("Unknown exception");
     }
-    // The box runs its own event loop, so it is shown after the handler has
-    // been left rather than from inside it.
-    messagePresenter().showError(fault);
-    return false;
+}
+
+} // namespace
+
+void reportFault(const std::exception_ptr& fault) noexcept {
+    const auto* application = qobject_cast<const Application*>(QCoreApplication::instance());
+    MessagePresenter& presenter =
+        application != nullptr ? application->messagePresenter() : MessageBoxPresenter::instance();
+    presenter.showError(faultMessage(fault));
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    runHandler([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 MessagePresenter& Application::messagePresenter() const noexcept {

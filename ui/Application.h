@@ -1,13 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The desktop program's application object. A fault that escapes an event
-// handler ends up here: it is shown in the error box and the program goes on.
+// The desktop program's application object and its one fault handler. A
+// fault that ends an event handler is shown in the error box and the program
+// goes on.
 #pragma once
 
 #include <QApplication>
 
+#include <exception>
+#include <utility>
+
 namespace tramelo::ui {
 
 class MessagePresenter;
+
+// Shows the fault's whole message in the error box (with its full stop,
+// see errorBoxText) and returns once the box is closed. The box is the one
+// of the running Application's presenter, the real error box under any other
+// application object.
+void reportFault(const std::exception_ptr& fault) noexcept;
+
+// Runs an event handler's work. A fault that ends the work is caught here and
+// handed to reportFault once the work has been left, so that it never unwinds
+// through the Qt code that called the handler: Qt does not allow a slot to
+// throw, and Qt Widgets is built without exception support. What the work
+// did before the fault stays done; the rest of it does not run.
+template <typename Work> void runHandler(Work&& work) noexcept {
+    std::exception_ptr fault;
+    try {
+        std::forward<Work>(work)();
+    } catch (...) {
+        fault = std::current_exception();
+    }
+    if (fault) {
+        reportFault(fault);
+    }
+}
 
 class Application final : public QApplication {
     Q_OBJECT
@@ -15,9 +42,9 @@ class Application final : public QApplication {
 public:
     Application(int& argc, char** argv);
 
-    // Delivers the event; a std::exception (every tramelo::Exception is one)
-    // thrown while handling it is reported in the error box, and the event
-    // counts as not handled.
+    // Delivers the event. The handlers catch their own faults; this is the
+    // last net for one that a handler let through: it goes to reportFault,
+    // and the event counts as not handled.
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Where faults are shown; the real error box unless set. The presenter

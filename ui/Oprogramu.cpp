@@ -38,9 +38,6 @@ TfrmOProgramu::TfrmOProgramu(QWidget* parent) : QWidget(parent) {
     ui.setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    // An about window left open does not keep the program running once the
-    // main window has closed.
-    setAttribute(Qt::WA_QuitOnClose, false);
     move(kFramePosition);
     resize(kClientSize);
 

@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "AccessKeys.h"
+#include "Application.h"
 #include "HelpLinks.h"
 #include "MessageBoxes.h"
 #include "Oprogramu.h"
@@ -80,6 +81,15 @@ void showPlaceholder(QComboBox& list) {
 
 } // namespace
 
+const std::array<TfrmHlavni::CategoryItem, tramelo::kCategoryCount> TfrmHlavni::kCategoryItems{{
+    {&Ui::TfrmHlavni::Dlka1, &TfrmHlavni::Dlka1Click, tramelo::Category::Length},
+    {&Ui::TfrmHlavni::Obsah1, &TfrmHlavni::Obsah1Click, tramelo::Category::Area},
+    {&Ui::TfrmHlavni::Objem1, &TfrmHlavni::Objem1Click, tramelo::Category::Volume},
+    {&Ui::TfrmHlavni::Hmotnost1, &TfrmHlavni::Hmotnost1Click, tramelo::Category::Mass},
+    {&Ui::TfrmHlavni::Teplota1, &TfrmHlavni::Teplota1Click, tramelo::Category::Temperature},
+    {&Ui::TfrmHlavni::Rychlost1, &TfrmHlavni::Rychlost1Click, tramelo::Category::Speed},
+}};
+
 TfrmHlavni::TfrmHlavni(QWidget* parent)
     : QMainWindow(parent), decimalPointSource_([] {
           // The same rule as the command-line tool's, not Qt's own locale data.
@@ -90,23 +100,11 @@ TfrmHlavni::TfrmHlavni(QWidget* parent)
     setUpAppearance();
     setUpMenu();
 
-    // The click handler runs from the event loop, once the button has finished
-    // handling the click. A fault leaving the handler then passes only through
-    // the event delivery to the application's notify(), never through the
-    // button's own code (Qt Widgets is built without exception support, so
-    // unwinding through it would skip its clean-up).
-    connect(ui_.btnProved, &QPushButton::clicked, this, &TfrmHlavni::btnProvedClick,
-            Qt::QueuedConnection);
+    connect(ui_.btnProved, &QPushButton::clicked, this, &TfrmHlavni::btnProvedClick);
     ui_.btnProved->installEventFilter(this);
     connect(ui_.Konec1, &QAction::triggered, this, &TfrmHlavni::Konec1Click);
     connect(ui_.Npovda2, &QAction::triggered, this, &TfrmHlavni::Npovda2Click);
     connect(ui_.Oaplikaci1, &QAction::triggered, this, &TfrmHlavni::Oaplikaci1Click);
-    connect(ui_.Dlka1, &QAction::triggered, this, &TfrmHlavni::Dlka1Click);
-    connect(ui_.Obsah1, &QAction::triggered, this, &TfrmHlavni::Obsah1Click);
-    connect(ui_.Objem1, &QAction::triggered, this, &TfrmHlavni::Objem1Click);
-    connect(ui_.Hmotnost1, &QAction::triggered, this, &TfrmHlavni::Hmotnost1Click);
-    connect(ui_.Teplota1, &QAction::triggered, this, &TfrmHlavni::Teplota1Click);
-    connect(ui_.Rychlost1, &QAction::triggered, this, &TfrmHlavni::Rychlost1Click);
 
     readDecimalSeparator();
     FormCreate();
@@ -141,7 +139,7 @@ void TfrmHlavni::setUpAppearance() {
 
     // Fixed size: the client area plus the menu bar above it.
     setFixedSize(kClientWidth, kClientHeight + ui_.MainMenu1->sizeHint().height());
-    move(224, 167);
+    move(kFramePosition);
     ui_.edtZ->setFocus();
 }
 
@@ -149,11 +147,14 @@ void TfrmHlavni::setUpMenu() {
     categoryGroup_ = new QActionGroup(this);
     categoryGroup_->setObjectName(QStringLiteral("TypJednotekGroup"));
     categoryGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    for (QAction* item :
-         {ui_.Dlka1, ui_.Obsah1, ui_.Objem1, ui_.Hmotnost1, ui_.Teplota1, ui_.Rychlost1}) {
+    // Each item shows its category's caption, from which it takes its access
+    // key below. "Délka" is checked in the design data.
+    for (const CategoryItem& row : kCategoryItems) {
+        QAction* item = ui_.*row.item;
+        item->setText(fromUtf8(tramelo::categoryInfo(row.category).caption));
         categoryGroup_->addAction(item);
+        connect(item, &QAction::triggered, this, row.handler);
     }
-    ui_.Dlka1->setChecked(true);
 
     for (QAction* action : ui_.Npovda1->actions()) {
         if (action->isSeparator()) {
@@ -180,7 +181,8 @@ void TfrmHlavni::readDecimalSeparator() {
 
 void TfrmHlavni::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
-        readDecimalSeparator();
+        // The separator comes from a replaceable source, which may fail.
+        tramelo::ui::runHandler([this] { readDecimalSeparator(); });
     }
     QMainWindow::changeEvent(event);
 }
@@ -200,16 +202,18 @@ bool TfrmHlavni::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-tramelo::Category TfrmHlavni::currentCategory() const {
-    const QAction* checked = categoryGroup_->checkedAction();
-    if (checked != nullptr) {
-        for (const tramelo::CategoryInfo& info : tramelo::categories()) {
-            if (checked->objectName() == fromUtf8(info.menuItem)) {
-                return info.id;
-            }
+tramelo::Category TfrmHlavni::categoryOf(const QAction& item) const {
+    for (const CategoryItem& row : kCategoryItems) {
+        if (ui_.*row.item == &item) {
+            return row.category;
         }
     }
     return tramelo::Category::Length;
+}
+
+tramelo::Category TfrmHlavni::currentCategory() const {
+    const QAction* checked = categoryGroup_->checkedAction();
+    return checked != nullptr ? categoryOf(*checked) : tramelo::Category::Length;
 }
 
 void TfrmHlavni::FormCreate() {
@@ -220,63 +224,66 @@ void TfrmHlavni::FormCreate() {
 }
 
 void TfrmHlavni::btnProvedClick() {
-    // The request looks into these buffers; they live until the command is done.
-    const QByteArray input = ui_.edtZ->text().toUtf8();
-    const QByteArray source = ui_.CBoxZ->currentText().toUtf8();
-    const QByteArray target = ui_.CBoxDo->currentText().toUtf8();
-    const tramelo::ConvertRequest request{currentCategory(), view(input), view(source),
-                                          view(target), separator_};
+    // A fault (a number that can't be read, an overflow) ends the command: the
+    // working values keep what it stored before, the result box is left alone,
+    // and the error box shows the fault.
+    tramelo::ui::runHandler([this] {
+        // The request looks into these buffers; they live until the command is
+        // done.
+        const QByteArray input = ui_.edtZ->text().toUtf8();
+        const QByteArray source = ui_.CBoxZ->currentText().toUtf8();
+        const QByteArray target = ui_.CBoxDo->currentText().toUtf8();
+        const tramelo::ConvertRequest request{currentCategory(), view(input), view(source),
+                                              view(target), separator_};
 
-    // A fault leaves this handler; the application shows it.
-    const tramelo::ConvertOutcome outcome = command_.run(request);
-    if (outcome.kind == tramelo::ConvertOutcome::Kind::Result) {
-        ui_.edtDo->setEnabled(true);
-        ui_.edtDo->setText(fromUtf8(outcome.text));
-    } else {
-        tramelo::ui::MessagePresenter& presenter =
-            presenter_ != nullptr ? *presenter_ : tramelo::ui::MessageBoxPresenter::instance();
-        presenter.showInformation(fromUtf8(outcome.text));
-    }
+        const tramelo::ConvertOutcome outcome = command_.run(request);
+        if (outcome.kind == tramelo::ConvertOutcome::Kind::Result) {
+            ui_.edtDo->setEnabled(true);
+            ui_.edtDo->setText(fromUtf8(outcome.text));
+        } else {
+            tramelo::ui::MessagePresenter& presenter =
+                presenter_ != nullptr ? *presenter_ : tramelo::ui::MessageBoxPresenter::instance();
+            presenter.showInformation(fromUtf8(outcome.text));
+        }
+    });
 }
 
-void TfrmHlavni::switchCategory(QAction* item, tramelo::Category category) {
-    // Clicking an item never unchecks it; the handler checks it.
-    item->setChecked(true);
-    const QString placeholder = fromUtf8(tramelo::kPlaceholder);
-    ui_.CBoxZ->setEditText(placeholder);
-    ui_.CBoxDo->setEditText(placeholder);
+void TfrmHlavni::switchCategory(const QAction& item) {
+    // Choosing the item has checked it, and the exclusive group has unchecked
+    // the others; an item chosen again stays checked.
+    const tramelo::Category category = categoryOf(item);
     ui_.CBoxZ->clear();
     ui_.CBoxDo->clear();
     fillUnitList(*ui_.CBoxZ, category);
     fillUnitList(*ui_.CBoxDo, category);
-    // Clearing and refilling a list changes its edit text; the placeholder
-    // stays, with no entry chosen.
+    // Clearing and refilling a list changes its edit text; both show the
+    // placeholder again, with no entry chosen.
     showPlaceholder(*ui_.CBoxZ);
     showPlaceholder(*ui_.CBoxDo);
 }
 
 void TfrmHlavni::Dlka1Click() {
-    switchCategory(ui_.Dlka1, tramelo::Category::Length);
+    switchCategory(*ui_.Dlka1);
 }
 
 void TfrmHlavni::Obsah1Click() {
-    switchCategory(ui_.Obsah1, tramelo::Category::Area);
+    switchCategory(*ui_.Obsah1);
 }
 
 void TfrmHlavni::Objem1Click() {
-    switchCategory(ui_.Objem1, tramelo::Category::Volume);
+    switchCategory(*ui_.Objem1);
 }
 
 void TfrmHlavni::Hmotnost1Click() {
-    switchCategory(ui_.Hmotnost1, tramelo::Category::Mass);
+    switchCategory(*ui_.Hmotnost1);
 }
 
 void TfrmHlavni::Teplota1Click() {
-    switchCategory(ui_.Teplota1, tramelo::Category::Temperature);
+    switchCategory(*ui_.Teplota1);
 }
 
 void TfrmHlavni::Rychlost1Click() {
-    switchCategory(ui_.Rychlost1, tramelo::Category::Speed);
+    switchCategory(*ui_.Rychlost1);
 }
 
 void TfrmHlavni::Konec1Click() {

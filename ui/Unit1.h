@@ -9,8 +9,10 @@
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QActionGroup;
@@ -23,6 +25,10 @@ class TfrmHlavni final : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Where the window opens: the frame's top-left corner on the screen, as
+    // designed.
+    static constexpr QPoint kFramePosition{224, 167};
+
     // Where the decimal separator is read from: the regional settings' decimal
     // point, as text.
     using DecimalPointSource = std::function<QString()>;
@@ -71,9 +77,20 @@ private slots:
     void Oaplikaci1Click();
 
 private:
+    // A radio item of the "Typ jednotek" menu: the form's action, its handler
+    // and the category it chooses.
+    struct CategoryItem {
+        QAction* Ui::TfrmHlavni::*item;
+        void (TfrmHlavni::*handler)();
+        tramelo::Category category;
+    };
+    // The six items in menu order, which is the catalogue's order.
+    static const std::array<CategoryItem, tramelo::kCategoryCount> kCategoryItems;
+
     void setUpAppearance();
     void setUpMenu();
-    void switchCategory(QAction* item, tramelo::Category category);
+    [[nodiscard]] tramelo::Category categoryOf(const QAction& item) const;
+    void switchCategory(const QAction& item);
     void readDecimalSeparator();
 
     Ui::TfrmHlavni ui_{};

@@ -65,12 +65,12 @@ constexpr std::array kSpeed{
 };
 
 constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
-    {Category::Length, "length", "Délka", "Dlka1", kLength},
-    {Category::Area, "area", "Obsah", "Obsah1", kArea},
-    {Category::Volume, "volume", "Objem", "Objem1", kVolume},
-    {Category::Mass, "mass", "Hmotnost", "Hmotnost1", kMass},
-    {Category::Temperature, "temperature", "Teplota", "Teplota1", kTemperature},
-    {Category::Speed, "speed", "Rychlost", "Rychlost1", kSpeed},
+    {Category::Length, "length", "Délka", kLength},
+    {Category::Area, "area", "Obsah", kArea},
+    {Category::Volume, "volume", "Objem", kVolume},
+    {Category::Mass, "mass", "Hmotnost", kMass},
+    {Category::Temperature, "temperature", "Teplota", kTemperature},
+    {Category::Speed, "speed", "Rychlost", kSpeed},
 }};
 
 } // namespace

@@ -3,6 +3,7 @@
 // box and links answer the mouse and the keyboard.
 #include "Oprogramu.h"
 #include "qt_printers.h"
+#include "window_support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,6 +28,8 @@
 
 namespace {
 
+using tramelo::test::requireChild;
+
 const QString kMemoText = QStringLiteral("Tramelo 1.0\n"
                                          "Autor:  Tramelo developers\n"
                                          "E-mail: tramelo@example.org\n"
@@ -36,10 +39,6 @@ const QString kMemoText = QStringLiteral("Tramelo 1.0\n"
 // Runs the deletes that closing a window posted.
 void runDeferredDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-template <typename T> T* child(const QWidget& window, const char* name) {
-    return window.findChild<T*>(QString::fromLatin1(name));
 }
 
 // The mouse as a person uses it; the events are those the platform sends.
@@ -132,7 +131,7 @@ TEST_F(ShowNewTest, EachCallOpensANewTopLevelWindowExactlyOverThePreviousOne) {
     // The newest is the active window, with the focus in its text box.
     ASSERT_TRUE(QTest::qWaitForWindowActive(windows[2]));
     EXPECT_EQ(QApplication::activeWindow(), windows[2].data());
-    EXPECT_EQ(QApplication::focusWidget(), child<QPlainTextEdit>(*windows[2], "Memo1"));
+    EXPECT_EQ(QApplication::focusWidget(), requireChild<QPlainTextEdit>(*windows[2], "Memo1"));
 }
 
 TEST_F(ShowNewTest, ClosingFreesTheWindowAndTheNextOneStartsAfresh) {
@@ -149,7 +148,7 @@ TEST_F(ShowNewTest, ClosingFreesTheWindowAndTheNextOneStartsAfresh) {
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(second->pos(), QPoint(337, 216));
     EXPECT_EQ(second->size(), QSize(250, 175));
-    auto* memo = child<QPlainTextEdit>(*second, "Memo1");
+    auto* memo = requireChild<QPlainTextEdit>(*second, "Memo1");
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->toPlainText(), kMemoText);
 }
@@ -171,11 +170,6 @@ TEST(AboutWindowLifetime, WindowsStillOpenWhenTheApplicationQuitsAreFreed) {
     QApplication::exec();
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(second.isNull());
-}
-
-TEST(AboutWindowLifetime, AnOpenAboutWindowDoesNotKeepTheProgramRunning) {
-    TfrmOProgramu window;
-    EXPECT_FALSE(window.testAttribute(Qt::WA_QuitOnClose));
 }
 
 TEST_F(AboutWindowTest, IsASizeableWindowWithMinimizeAndMaximizeButtons) {
@@ -207,7 +201,7 @@ TEST_F(AboutWindowTest, ControlFontsAreTheNearestInstalledFacesAtTheDesignedSize
         SCOPED_TRACE(c.name);
         const QWidget* widget = c.name == std::string_view("TfrmOProgramu")
                                     ? &window()
-                                    : child<QWidget>(window(), c.name);
+                                    : requireChild<QWidget>(window(), c.name);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->font().pixelSize(), c.pixels);
         EXPECT_EQ(QFontInfo(widget->font()).family(), c.family);
@@ -227,7 +221,7 @@ TEST_F(AboutWindowTest, ControlsSitWhereDesigned) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QWidget* widget = child<QWidget>(window(), c.name);
+        const QWidget* widget = requireChild<QWidget>(window(), c.name);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->pos(), c.pos);
         if (c.size.isEmpty()) {
@@ -236,8 +230,8 @@ TEST_F(AboutWindowTest, ControlsSitWhereDesigned) {
             EXPECT_EQ(widget->size(), c.size);
         }
     }
-    EXPECT_EQ(child<QWidget>(window(), "Image2")->parentWidget(),
-              child<QWidget>(window(), "Panel1"));
+    EXPECT_EQ(requireChild<QWidget>(window(), "Image2")->parentWidget(),
+              requireChild<QWidget>(window(), "Panel1"));
 }
 
 TEST_F(AboutWindowTest, ResizingTheWindowMovesNoControl) {
@@ -274,7 +268,7 @@ TEST_F(AboutWindowTest, LabelsShowTheirTextsColoursAndPointers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QLabel* label = child<QLabel>(window(), c.name);
+        QLabel* label = requireChild<QLabel>(window(), c.name);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(), c.text);
         EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), c.colour);
@@ -297,7 +291,7 @@ TEST_F(AboutWindowTest, LabelsShowTheirTextsColoursAndPointers) {
 }
 
 TEST_F(AboutWindowTest, TextBoxIsAFramelessReadOnlyPartOfTheWindow) {
-    auto* memo = child<QPlainTextEdit>(window(), "Memo1");
+    auto* memo = requireChild<QPlainTextEdit>(window(), "Memo1");
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->toPlainText(), kMemoText);
     EXPECT_TRUE(memo->isReadOnly());
@@ -324,8 +318,8 @@ TEST_F(AboutWindowTest, TheTextBoxIsTheOnlyTabStop) {
 }
 
 TEST_F(AboutWindowTest, LogoPanelLiesOverTheTextBoxAndShowsTheLogoUnscaledAndClipped) {
-    auto* panel = child<QFrame>(window(), "Panel1");
-    auto* image = child<QLabel>(window(), "Image2");
+    auto* panel = requireChild<QFrame>(window(), "Panel1");
+    auto* image = requireChild<QLabel>(window(), "Image2");
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(image, nullptr);
     const QColor buttonFace = window().palette().color(QPalette::Button);
@@ -357,7 +351,7 @@ TEST_F(AboutWindowTest, LogoPanelLiesOverTheTextBoxAndShowsTheLogoUnscaledAndCli
 }
 
 TEST_F(AboutWindowTest, TypingNeverChangesTheText) {
-    auto* memo = child<QPlainTextEdit>(window(), "Memo1");
+    auto* memo = requireChild<QPlainTextEdit>(window(), "Memo1");
     ASSERT_NE(memo, nullptr);
     QGuiApplication::clipboard()->setText(QStringLiteral("vloženo"));
     memo->setFocus();
@@ -375,7 +369,7 @@ TEST_F(AboutWindowTest, TypingNeverChangesTheText) {
 }
 
 TEST_F(AboutWindowTest, ALeftPressOnTheTextDragsItAndPlacesNoCaret) {
-    auto* memo = child<QPlainTextEdit>(window(), "Memo1");
+    auto* memo = requireChild<QPlainTextEdit>(window(), "Memo1");
     ASSERT_NE(memo, nullptr);
     const struct {
         const char* name;

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help page: where the build puts it and what it tells.
+#include "window_support.h"
+
 #include "tramelo/catalogue.h"
 
 #include <QFile>
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using tramelo::test::fromUtf8;
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -21,10 +25,6 @@ QByteArray readFile(const QString& path) {
 
 QString helpPage() {
     return QString::fromUtf8(readFile(QStringLiteral(TRAMELO_SOURCE_DIR "/resources/Help.html")));
-}
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 TEST(HelpPage, SitsNextToTheBuiltProgram) {

@@ -22,12 +22,9 @@ std::vector<std::string> unitNames(Category category) {
 TEST(Catalogue, CategoriesInMenuOrder) {
     const std::vector<std::string> captions{"Délka",    "Obsah",   "Objem",
                                             "Hmotnost", "Teplota", "Rychlost"};
-    const std::vector<std::string> items{"Dlka1",     "Obsah1",   "Objem1",
-                                         "Hmotnost1", "Teplota1", "Rychlost1"};
     ASSERT_EQ(categories().size(), captions.size());
     for (std::size_t i = 0; i < captions.size(); ++i) {
         EXPECT_EQ(categories()[i].caption, captions[i]);
-        EXPECT_EQ(categories()[i].menuItem, items[i]);
         EXPECT_EQ(static_cast<std::size_t>(categories()[i].id), i);
         EXPECT_EQ(&categoryInfo(categories()[i].id), &categories()[i]);
     }

@@ -13,7 +13,8 @@
 #include "Oprogramu.h"
 #include "Unit1.h"
 
-#include "../ui/recording_presenter.h"
+#include "recording_presenter.h"
+#include "window_support.h"
 
 #include "tramelo/catalogue.h"
 #include "tramelo/convert_command.h"
@@ -42,6 +43,10 @@
 
 namespace {
 
+using tramelo::test::fromUtf8;
+using tramelo::test::itemTexts;
+using tramelo::test::unitNames;
+
 QtMessageHandler previousHandler = nullptr;
 
 constexpr std::uint64_t kDefaultSeed = 20041102;
@@ -62,28 +67,8 @@ constexpr int kDefaultActions = 5000;
 
 const QString kPlaceholder = QStringLiteral("[vyberte]");
 
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string_view view(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
-QStringList unitNames(tramelo::Category category) {
-    QStringList names;
-    for (const tramelo::Unit& unit : tramelo::categoryInfo(category).units) {
-        names.append(fromUtf8(unit.name));
-    }
-    return names;
-}
-
-QStringList itemTexts(const QComboBox& list) {
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i) {
-        texts.append(list.itemText(i));
-    }
-    return texts;
 }
 
 // Doubles compared bit for bit, so that -0 and 0 differ.
@@ -110,11 +95,6 @@ QString difference(const QStringList& actual, const QStringList& expected) {
         .arg(actual.size())
         .arg(at(actual), at(expected))
         .arg(expected.size());
-}
-
-// Runs what the button's click has queued.
-void runQueuedCalls() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 // The separator the window is expected to use for a decimal point setting: the
@@ -285,11 +265,10 @@ void sendStroke(QWidget* target, const Stroke& stroke) {
 
 } // namespace
 
-class RandomActionsTest : public QObject {
+class RandomActionsTest : public QObject, private tramelo::test::MainWindowHarness {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TfrmHlavni> window_;
     RecordingPresenter presenter_;
     std::shared_ptr<QString> decimalPoint_;
     std::mt19937_64 random_;
@@ -300,12 +279,14 @@ private:
     QString separator_ = QStringLiteral(".");
     QList<QPointer<TfrmOProgramu>> aboutWindows_;
     int pendingClicks_ = 0;
-    // What the conversions so far have left: the result box and the working
-    // values change through nothing else.
+    // What the conversions so far have left: the result box, the working
+    // values and the boxes shown change through nothing else. The model
+    // command runs each conversion beside the window's.
     QString shownResult_;
     bool resultEnabled_ = false;
-    double base_ = 0.0;
-    double value_ = 0.0;
+    tramelo::ConvertCommand model_;
+    QStringList information_;
+    QStringList errors_;
     int conversions_ = 0;
     int results_ = 0;
     int messages_ = 0;
@@ -314,26 +295,6 @@ private:
     // The actions so far, the last few of them kept for a failure's report.
     std::deque<QString> history_;
     QStringList failures_;
-
-    template <typename T> T* child(const char* name) const {
-        T* found = window_->findChild<T*>(QString::fromLatin1(name));
-        if (found == nullptr) {
-            qFatal("no %s named %s", T::staticMetaObject.className(), name);
-        }
-        return found;
-    }
-    [[nodiscard]] QLineEdit* edtZ() const { return child<QLineEdit>("edtZ"); }
-    [[nodiscard]] QLineEdit* edtDo() const { return child<QLineEdit>("edtDo"); }
-    [[nodiscard]] QComboBox* CBoxZ() const { return child<QComboBox>("CBoxZ"); }
-    [[nodiscard]] QComboBox* CBoxDo() const { return child<QComboBox>("CBoxDo"); }
-    [[nodiscard]] QPushButton* btnProved() const { return child<QPushButton>("btnProved"); }
-    [[nodiscard]] QList<QAction*> categoryItems() const {
-        QList<QAction*> items;
-        for (const tramelo::CategoryInfo& info : tramelo::categories()) {
-            items.append(child<QAction>(fromUtf8(info.menuItem).toLatin1().constData()));
-        }
-        return items;
-    }
 
     void note(const QString& action) {
         history_.push_back(action);
@@ -366,14 +327,13 @@ private:
         return focus != nullptr ? focus : window_.get();
     }
 
-    // Lets the button's queued handler run for each click since the last
-    // time, and checks that each conversion did what the convert command does
-    // with what the window shows now.
+    // Runs the model command for each click since the last time, with what
+    // the window shows now, and checks that the window's conversions did the
+    // same.
     void deliverClicks() {
         const int clicks = pendingClicks_;
         pendingClicks_ = 0;
         if (clicks == 0) {
-            runQueuedCalls();
             return;
         }
 
@@ -385,38 +345,32 @@ private:
                                               view(targetUnit),
                                               tramelo::DecimalSeparator::fromText(view(separator))};
 
-        const double baseBefore = window_->convertCommand().baseValue();
-        const double resultBefore = window_->convertCommand().resultValue();
-        tramelo::ConvertCommand expected = window_->convertCommand();
-        QString expectedText = edtDo()->text();
-        bool expectedEnabled = edtDo()->isEnabled();
-        QStringList expectedInformation = presenter_.information;
-        QStringList expectedErrors = presenter_.errors;
+        const double baseBefore = model_.baseValue();
+        const double resultBefore = model_.resultValue();
         bool newResult = false;
         for (int i = 0; i < clicks; ++i) {
             ++conversions_;
             try {
-                const tramelo::ConvertOutcome outcome = expected.run(request);
+                const tramelo::ConvertOutcome outcome = model_.run(request);
                 if (outcome.kind == tramelo::ConvertOutcome::Kind::Result) {
                     ++results_;
-                    expectedText = fromUtf8(outcome.text);
-                    expectedEnabled = true;
+                    shownResult_ = fromUtf8(outcome.text);
+                    resultEnabled_ = true;
                     newResult = true;
                 } else {
                     ++messages_;
-                    expectedInformation.append(fromUtf8(outcome.text));
+                    information_.append(fromUtf8(outcome.text));
                 }
             } catch (const tramelo::Exception& fault) {
                 ++faults_;
-                expectedErrors.append(tramelo::ui::errorBoxText(fromUtf8(fault.message())));
+                errors_.append(tramelo::ui::errorBoxText(fromUtf8(fault.message())));
             }
         }
-
-        runQueuedCalls();
-        shownResult_ = expectedText;
-        resultEnabled_ = expectedEnabled;
-        base_ = expected.baseValue();
-        value_ = expected.resultValue();
+        const tramelo::ConvertCommand& expected = model_;
+        const QString& expectedText = shownResult_;
+        const bool expectedEnabled = resultEnabled_;
+        const QStringList& expectedInformation = information_;
+        const QStringList& expectedErrors = errors_;
 
         const tramelo::ConvertCommand& actual = window_->convertCommand();
         expect(sameBits(actual.baseValue(), expected.baseValue()),
@@ -526,8 +480,8 @@ private:
                    .arg(edtDo()->text().left(200)));
         expect(edtDo()->text() == shownResult_ && edtDo()->isEnabled() == resultEnabled_,
                QStringLiteral("the result box is not what the last conversion left"));
-        expect(sameBits(window_->convertCommand().baseValue(), base_) &&
-                   sameBits(window_->convertCommand().resultValue(), value_),
+        expect(sameBits(window_->convertCommand().baseValue(), model_.baseValue()) &&
+                   sameBits(window_->convertCommand().resultValue(), model_.resultValue()),
                QStringLiteral("the working values changed without a conversion"));
         for (const QString& message : std::as_const(presenter_.information)) {
             expect(message == fromUtf8(tramelo::kMessageNoValue) ||
@@ -798,8 +752,9 @@ private:
         category_ = tramelo::Category::Length;
         shownResult_.clear();
         resultEnabled_ = false;
-        base_ = 0.0;
-        value_ = 0.0;
+        model_ = tramelo::ConvertCommand();
+        information_.clear();
+        errors_.clear();
         connect(btnProved(), &QPushButton::clicked, this, [this] { ++pendingClicks_; });
         window_->show();
         QApplication::setActiveWindow(window_.get());
@@ -830,7 +785,7 @@ private slots:
         failures_.clear();
         history_.clear();
         pendingClicks_ = 0;
-        // Faults leave the handler through the application's notify(); their
+        // Faults go from the handler to the application's fault handler; their
         // boxes are recorded there instead of shown.
         static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(&presenter_);
         resetWindow();
@@ -905,7 +860,6 @@ private slots:
         CBoxZ()->setEditText(QStringLiteral("m"));
         CBoxDo()->setEditText(QStringLiteral("yd"));
         QTest::mouseClick(btnProved(), Qt::LeftButton);
-        runQueuedCalls();
         QCOMPARE(presenter_.errors,
                  QStringList{QStringLiteral("'") + pasted +
                              QStringLiteral("' is not a valid floating point value.")});

@@ -8,14 +8,16 @@
 
 #include "modal_box_watcher.h"
 #include "recording_presenter.h"
+#include "url_recorder.h"
+#include "window_support.h"
 
 #include "tramelo/catalogue.h"
 #include "tramelo/convert_command.h"
+#include "tramelo/errors.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,96 +30,40 @@
 
 namespace {
 
+using tramelo::test::focusedControl;
+using tramelo::test::itemTexts;
+using tramelo::test::requireChild;
+using tramelo::test::unitNames;
+
 const QString kPlaceholder = QStringLiteral("[vyberte]");
-
-QStringList unitNames(tramelo::Category category) {
-    QStringList names;
-    for (const tramelo::Unit& unit : tramelo::categoryInfo(category).units) {
-        names.append(QString::fromUtf8(unit.name.data(), static_cast<qsizetype>(unit.name.size())));
-    }
-    return names;
-}
-
-QStringList itemTexts(const QComboBox& list) {
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i) {
-        texts.append(list.itemText(i));
-    }
-    return texts;
-}
-
-// The control that has the keyboard focus; an editable list's line edit
-// counts as the list.
-QWidget* focusedControl() {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus != nullptr && qobject_cast<QComboBox*>(focus->parentWidget()) != nullptr) {
-        return focus->parentWidget();
-    }
-    return focus;
-}
-
-// The button's handler is queued behind the click; this runs what is queued,
-// so that whatever a key or a click sets off has happened when it returns.
-void runQueuedCalls() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-}
 
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-    runQueuedCalls();
 }
 
 void click(QWidget* button) {
     QTest::mouseClick(button, Qt::LeftButton);
-    runQueuedCalls();
 }
 
 void type(const QString& text) {
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
 
-// Stands in for the desktop's document opener: notes each address it is asked
-// to open.
-class UrlRecorder final : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
+// An object whose event handler lets a fault out.
+class ThrowingObject final : public QObject {
+protected:
+    bool event(QEvent* /*event*/) override { throw tramelo::EOverflow(); }
 };
 
 } // namespace
 
 Q_DECLARE_METATYPE(tramelo::Category)
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private tramelo::test::MainWindowHarness {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TfrmHlavni> window_;
     RecordingPresenter presenter_;
-
-    template <typename T> T* child(const char* name) const {
-        T* found = window_->findChild<T*>(QString::fromLatin1(name));
-        if (found == nullptr) {
-            qFatal("no %s named %s", T::staticMetaObject.className(), name);
-        }
-        return found;
-    }
-    [[nodiscard]] QLineEdit* edtZ() const { return child<QLineEdit>("edtZ"); }
-    [[nodiscard]] QLineEdit* edtDo() const { return child<QLineEdit>("edtDo"); }
-    [[nodiscard]] QComboBox* CBoxZ() const { return child<QComboBox>("CBoxZ"); }
-    [[nodiscard]] QComboBox* CBoxDo() const { return child<QComboBox>("CBoxDo"); }
-    [[nodiscard]] QPushButton* btnProved() const { return child<QPushButton>("btnProved"); }
-    [[nodiscard]] QAction* action(const QString& name) const {
-        auto* found = window_->findChild<QAction*>(name);
-        if (found == nullptr) {
-            qFatal("no action named %s", qPrintable(name));
-        }
-        return found;
-    }
 
     // Shows the window, makes it active and waits until it is.
     void showActive() {
@@ -195,8 +141,8 @@ private slots:
         QVERIFY(edtDo()->font().bold());
         QCOMPARE(edtDo()->font().pixelSize(), 11);
         QCOMPARE(edtZ()->font().pixelSize(), 11);
-        QCOMPARE(child<QLabel>("lblZ")->font().pixelSize(), 13);
-        QVERIFY(child<QLabel>("lblDo")->font().bold());
+        QCOMPARE(requireChild<QLabel>(*window_, "lblZ")->font().pixelSize(), 13);
+        QVERIFY(requireChild<QLabel>(*window_, "lblDo")->font().bold());
         QVERIFY(!btnProved()->autoDefault());
         QVERIFY(!btnProved()->isDefault());
         QCOMPARE(edtZ()->accessibleDescription(), QStringLiteral("Hodnota k převodu"));
@@ -363,8 +309,9 @@ private slots:
     }
 
     // A number that can't be read raises a fault in the click handler; the
-    // application catches it, the real error box shows it, the program goes on.
-    void faultThroughApplication() {
+    // handler hands it to the application, the real error box shows it, the
+    // program goes on.
+    void faultInErrorBox() {
         window_->setMessagePresenter(nullptr);
         static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
         ModalBoxWatcher watcher;
@@ -392,6 +339,82 @@ private slots:
         QCOMPARE(watcher.seen.size(), 2);
         QCOMPARE(watcher.seen.back().text, QStringLiteral("Floating point overflow."));
         QCOMPARE(edtDo()->text(), QStringLiteral(" 0.86897624190"));
+    }
+
+    // The click handler catches its own fault at its edge: called on its own,
+    // with no event delivery around it, it lets nothing out, and the error box
+    // shows the fault by the time the call returns.
+    void handlerCatchesItsFault() {
+        edtZ()->setText(QStringLiteral("abc"));
+        CBoxZ()->setEditText(QStringLiteral("m"));
+        bool escaped = false;
+        try {
+            QMetaObject::invokeMethod(window_.get(), "btnProvedClick", Qt::DirectConnection);
+        } catch (...) {
+            escaped = true;
+        }
+        QVERIFY(!escaped);
+        QCOMPARE(presenter_.errors,
+                 QStringList{QStringLiteral("'abc' is not a valid floating point value.")});
+        QVERIFY(presenter_.information.isEmpty());
+    }
+
+    // A click converts while the button handles it; nothing is left queued.
+    void clickConvertsAtOnce() {
+        edtZ()->setText(QStringLiteral("1"));
+        CBoxZ()->setEditText(QStringLiteral("m"));
+        CBoxDo()->setEditText(QStringLiteral("yd"));
+        QTest::mouseClick(btnProved(), Qt::LeftButton);
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
+        edtZ()->setText(QStringLiteral("1e400"));
+        QTest::mouseClick(btnProved(), Qt::LeftButton);
+        QCOMPARE(presenter_.errors, QStringList{QStringLiteral("Floating point overflow.")});
+    }
+
+    // What the command stored before a fault stays stored; the steps after
+    // the fault don't run (no result, no message), and the window goes on.
+    void faultKeepsWhatWasStored_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<double>("base");
+        // 1e300 m is stored as the base value; in angstroms it is beyond the
+        // double range.
+        QTest::newRow("overflow storing the result") << "A"
+                                                     << "Floating point overflow." << 1e300;
+        // The number is read before the placeholder is looked at.
+        QTest::newRow("unreadable number, target not chosen")
+            << kPlaceholder << "'1e300x' is not a valid floating point value." << 1609.344;
+    }
+
+    void faultKeepsWhatWasStored() {
+        QFETCH(QString, target);
+        QFETCH(QString, error);
+        QFETCH(double, base);
+        convert(QStringLiteral("1"), QStringLiteral("mile"), QStringLiteral("m"));
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.6093440000 E+03"));
+        const double result = window_->convertCommand().resultValue();
+
+        convert(target == kPlaceholder ? QStringLiteral("1e300x") : QStringLiteral("1e300"),
+                QStringLiteral("m"), target);
+        QCOMPARE(presenter_.errors, QStringList{error});
+        QVERIFY(presenter_.information.isEmpty());
+        QCOMPARE(window_->convertCommand().baseValue(), base);
+        QCOMPARE(window_->convertCommand().resultValue(), result);
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.6093440000 E+03"));
+        QVERIFY(edtDo()->isEnabled());
+
+        convert(QStringLiteral("2"), QStringLiteral("m"), QStringLiteral("m"));
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 2.00000000000"));
+        QCOMPARE(presenter_.errors.size(), 1);
+    }
+
+    // A fault that some handler let through is caught by the application's
+    // notify() as a last net, and shown the same way.
+    void applicationCatchesWhatAHandlerLetThrough() {
+        ThrowingObject object;
+        QEvent event(QEvent::User);
+        QVERIFY(!QCoreApplication::sendEvent(&object, &event));
+        QCOMPARE(presenter_.errors, QStringList{QStringLiteral("Floating point overflow.")});
     }
 
     void categorySwitch_data() {
@@ -433,16 +456,20 @@ private slots:
         }
     }
 
-    // The items are radio items of one exclusive group.
+    // The items are radio items of one exclusive group, in catalogue order.
     void categoryItemsAreRadioItems() {
-        const QActionGroup* group = action(QStringLiteral("Dlka1"))->actionGroup();
+        const QList<QAction*> items = categoryItems();
+        QStringList names;
+        for (const QAction* item : items) {
+            names.append(item->objectName());
+        }
+        QCOMPARE(names,
+                 (QStringList{"Dlka1", "Obsah1", "Objem1", "Hmotnost1", "Teplota1", "Rychlost1"}));
+        const QActionGroup* group = items.front()->actionGroup();
         QVERIFY(group != nullptr);
         QCOMPARE(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
-        QCOMPARE(group->actions().size(), 6);
-        for (const tramelo::CategoryInfo& info : tramelo::categories()) {
-            QAction* item = action(QString::fromUtf8(info.menuItem.data(),
-                                                     static_cast<qsizetype>(info.menuItem.size())));
-            QCOMPARE(item->actionGroup(), group);
+        QCOMPARE(group->actions(), items);
+        for (const QAction* item : items) {
             QVERIFY(item->isCheckable());
             QVERIFY(item->shortcut().isEmpty());
         }
@@ -482,7 +509,7 @@ private slots:
             top.append(item->text());
         }
         QCOMPARE(top, (QStringList{"&Soubor", "&Typ jednotek", "&Nápověda"}));
-        QCOMPARE(child<QMenu>("Soubor1")->title(), QStringLiteral("&Soubor"));
+        QCOMPARE(requireChild<QMenu>(*window_, "Soubor1")->title(), QStringLiteral("&Soubor"));
         QCOMPARE(action("Konec1")->text(), QStringLiteral("&Konec"));
         QCOMPARE(action("Dlka1")->text(), QStringLiteral("&Délka"));
         QCOMPARE(action("Obsah1")->text(), QStringLiteral("&Obsah"));
@@ -648,14 +675,8 @@ private slots:
 
     void helpItemOpensHelpPage() {
         UrlRecorder recorder;
-        for (const char* scheme : {"file", "http", "https"}) {
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
-        }
         action(QStringLiteral("Npovda2"))->trigger();
-        for (const char* scheme : {"file", "http", "https"}) {
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        }
-        QCOMPARE(recorder.opened, QList<QUrl>{tramelo::ui::helpPageUrl()});
+        QCOMPARE(recorder.requests(), QList<QUrl>{tramelo::ui::helpPageUrl()});
     }
 
     void aboutItemOpensAboutWindow() {
