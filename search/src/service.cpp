@@ -143,7 +143,7 @@ void Service::copyToClipboard(const QString& text) {
     // Asynchronous, so that a slow Klipper holds up no other call.
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kKlipperTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, text](QDBusPendingCallWatcher* finished) {
+            [text](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
                 if (!finished->isError()) {
                     return;

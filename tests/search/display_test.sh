@@ -39,14 +39,19 @@ trap cleanup EXIT
 programs() {
     find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$1" 2>/dev/null | cut -d/ -f3
 }
-# Waits up to about ten seconds for a condition (a command).
+# Waits until a condition (a command) holds: up to LIMIT seconds.
 wait_for() {
-    for _ in $(seq 200); do
+    local limit=$1
+    shift
+    local deadline=$((SECONDS + limit))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         "$@" && return 0
         sleep 0.05
     done
-    return 1
+    "$@"
 }
+# A window takes its time under AddressSanitizer on a busy machine.
+window_seconds=60
 
 failures=0
 fail() {
@@ -81,32 +86,32 @@ window_started() {
 close_window() {
     local pid
     pid=$(window_started) && kill "$pid"
-    wait_for bash -c "! kill -0 $pid 2>/dev/null"
+    wait_for 10 bash -c "! kill -0 $pid 2>/dev/null"
 }
 
 # GNOME Shell's "search in the application".
 call --object-path /org/example/Tramelo/SearchProvider \
     --method org.gnome.Shell.SearchProvider2.LaunchSearch "['1','mile']" 0
-if wait_for window_started >/dev/null; then close_window; else fail "LaunchSearch started no Tramelo window"; fi
+if wait_for "$window_seconds" window_started >/dev/null; then close_window; else fail "LaunchSearch started no Tramelo window"; fi
 
 # KRunner's action.
 call --object-path /runner --method org.kde.krunner1.Run '4:5:1' open
-if wait_for window_started >/dev/null; then close_window; else fail "Run with 'open' started no Tramelo window"; fi
+if wait_for "$window_seconds" window_started >/dev/null; then close_window; else fail "Run with 'open' started no Tramelo window"; fi
 [ -e "$work/false-tramelo-ran" ] && fail "a tramelo from PATH was started"
 
 # The default action without Klipper: the clipboard helper owns the result.
 expected=$("$prefix/bin/tramelo-convert" --separator . length 1 mile "n mile" | sed 's/^ *//; s/ *$//')
 call --object-path /runner --method org.kde.krunner1.Run '4:5:1' ''
 clipboard_is() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
-wait_for clipboard_is "$expected" || fail "the clipboard holds '$(xclip -selection clipboard -o 2>&1)', not '$expected'"
+wait_for 20 clipboard_is "$expected" || fail "the clipboard holds '$(xclip -selection clipboard -o 2>&1)', not '$expected'"
 helper=$(programs "$prefix/libexec/tramelo/tramelo-search-clipboard")
 [ -n "$helper" ] || fail "no clipboard helper runs"
 # Another program takes the clipboard over: the helper has nothing left to do.
 printf 'other' | xclip -selection clipboard -quiet -loops 1 >/dev/null 2>&1 &
 xclip_pid=$!
-wait_for clipboard_is other || fail "xclip did not take the clipboard"
+wait_for 10 clipboard_is other || fail "xclip did not take the clipboard"
 helper_gone() { [ -z "$(programs "$prefix/libexec/tramelo/tramelo-search-clipboard")" ]; }
-wait_for helper_gone || fail "the clipboard helper still runs after losing the clipboard"
+wait_for 10 helper_gone || fail "the clipboard helper still runs after losing the clipboard"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"

@@ -31,8 +31,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/data-home"
 
 # Only the prefix's data: no user's own services (~/.local/share) and no
-# display, so that nothing the test starts reaches the developer's desktop.
-env -u DISPLAY -u WAYLAND_DISPLAY -u LANG -u LC_NUMERIC -u LANGUAGE \
+# display, so that nothing the test starts reaches the developer's desktop;
+# no Qt platform chosen by the test harness (such as offscreen), as on a desktop.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANG -u LC_NUMERIC -u LANGUAGE \
     LC_ALL="$locale_name" \
     XDG_DATA_DIRS="$prefix/share" \
     XDG_DATA_HOME="$work/data-home" \
