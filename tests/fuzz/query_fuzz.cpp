@@ -152,8 +152,18 @@ std::vector<ModelReading> model(const std::vector<ModelUnit>& units,
             readings.push_back(r);
         }
     };
+    // A text longer than every unit name names none, in any letter case; the
+    // words joined from the second on only grow.
+    std::size_t longest = 0;
+    for (const ModelUnit& u : units) {
+        longest = std::max(longest, u.unit->name.size());
+    }
     for (std::size_t end = 2; end <= w.size(); ++end) {
-        const ModelUnit* source = named(units, join(w, 1, end));
+        const std::string text = join(w, 1, end);
+        if (text.size() > longest) {
+            break;
+        }
+        const ModelUnit* source = named(units, text);
         if (source == nullptr) {
             continue;
         }
@@ -163,6 +173,13 @@ std::vector<ModelReading> model(const std::vector<ModelUnit>& units,
         }
         const auto tryTarget = [&](std::size_t from) {
             if (from >= w.size()) {
+                return;
+            }
+            std::size_t length = w.size() - from - 1; // the blanks
+            for (std::size_t i = from; i < w.size(); ++i) {
+                length += w[i].size();
+            }
+            if (length > longest) {
                 return;
             }
             const ModelUnit* target = named(units, join(w, from, w.size()));
@@ -221,7 +238,7 @@ constexpr std::array<std::string_view, 24> kWordsOtherThanUnits{
     "→",  "=",      "°",   "n",     "x",     "[vyberte]", "MILE2", "Délka"};
 
 std::string programQuery(Bytes& bytes, DecimalSeparator separator) {
-    const std::vector<ModelUnit> units = allUnits();
+    static const std::vector<ModelUnit> units = allUnits();
     std::string query;
     while (!bytes.empty()) {
         const std::uint8_t pick = bytes.byte();
