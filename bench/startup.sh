@@ -16,11 +16,9 @@ need Xvfb:xvfb xdotool:xdotool bc:bc
 [ -x "$build/app/tramelo" ] && [ -x "$build/bench/tramelo_bare_window" ] || {
     echo "build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 # shellcheck source=scripts/xvfb.sh
 . scripts/xvfb.sh
+make_work_dir xvfb_pid
 start_xvfb "$work" || exit 1
 
 # One launch: prints "milliseconds kibibytes".

@@ -1,9 +1,46 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that run the program under a virtual X server.
 #
-# start_xvfb WORK_DIR starts Xvfb on a free display, sets xvfb_pid and exports
-# DISPLAY; it returns 1, with the reason on standard error, when no server
-# comes up. The caller kills "$xvfb_pid" when it is done.
+#   make_work_dir [PID_VARIABLE...]
+#       Makes a temporary folder, sets work to it, and arranges that the
+#       script cleans up however it ends (an interrupt and a TERM included):
+#       each process whose id one of the named variables then holds is ended
+#       and waited for, and the folder is removed. The variables start empty;
+#       an empty one, or a process that has ended already, is passed over.
+#       The script's exit status stays its own.
+#   start_xvfb WORK_DIR
+#       Starts Xvfb on a free display, sets xvfb_pid and exports DISPLAY; it
+#       returns 1, with the reason on standard error, when no server comes up.
+#   wait_for_window PID TITLE_PATTERN [SECONDS]
+#       Prints the id of the first visible window whose title matches the
+#       pattern (a regular expression, as xdotool reads it), once there is one.
+#       Returns 1, with the reason on standard error, when the process PID
+#       ends first or no such window appears within SECONDS (default 30).
+
+make_work_dir() {
+    work=$(mktemp -d)
+    work_pid_variables=("$@")
+    local variable
+    for variable in "$@"; do
+        printf -v "$variable" '%s' ''
+    done
+    trap clean_up_work EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+clean_up_work() {
+    local variable pid
+    for variable in "${work_pid_variables[@]}"; do
+        pid=${!variable:-}
+        if [ -n "$pid" ]; then
+            kill "$pid" 2>/dev/null || true
+        fi
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+
 start_xvfb() {
     local work=$1
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -19,4 +56,22 @@ start_xvfb() {
     fi
     DISPLAY=":$(head -n 1 "$work/display")"
     export DISPLAY
+}
+
+wait_for_window() {
+    local pid=$1 pattern=$2 seconds=${3:-30} window _
+    for _ in $(seq $((seconds * 10))); do
+        window=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+        if [ -n "$window" ]; then
+            echo "$window"
+            return 0
+        fi
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "the program ended before its window appeared" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    echo "no window titled '$pattern' appeared within $seconds s" >&2
+    return 1
 }

@@ -68,9 +68,20 @@ void fillUnitList(QComboBox& list, tramelo::Category category) {
 // A unit list's text is what was typed (or completed) into it. On leaving
 // the field QComboBox would replace a text that matches an entry apart from
 // case with that entry ("M" with "m"), although unit names are told apart by
-// case; that replacement is switched off.
+// case; that replacement is switched off. (Enter, which would accept a
+// completion in the entry's case, is taken by the window's event filter.)
 void keepTypedText(QComboBox& list) {
     QObject::disconnect(list.lineEdit(), &QLineEdit::editingFinished, &list, nullptr);
+}
+
+bool isEnter(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           modifiers == Qt::NoModifier;
 }
 
 // No entry chosen and the placeholder in the edit field.
@@ -93,7 +104,8 @@ const std::array<TfrmHlavni::CategoryItem, tramelo::kCategoryCount> TfrmHlavni::
 TfrmHlavni::TfrmHlavni(QWidget* parent)
     : QMainWindow(parent), decimalPointSource_([] {
           // The same rule as the command-line tool's, not Qt's own locale data.
-          const std::string_view point = tramelo::regionalSeparator().text();
+          const tramelo::DecimalSeparator separator = tramelo::regionalSeparator();
+          const std::string_view point = separator.text();
           return QString::fromUtf8(point.data(), static_cast<qsizetype>(point.size()));
       }) {
     ui_.setupUi(this);
@@ -135,6 +147,7 @@ void TfrmHlavni::setUpAppearance() {
         list->lineEdit()->setAccessibleName(list->accessibleName());
         list->lineEdit()->setAccessibleDescription(list->accessibleDescription());
         keepTypedText(*list);
+        list->installEventFilter(this);
     }
 
     // Fixed size: the client area plus the menu bar above it.
@@ -188,18 +201,19 @@ void TfrmHlavni::changeEvent(QEvent* event) {
 }
 
 bool TfrmHlavni::eventFilter(QObject* watched, QEvent* event) {
+    if (!isEnter(*event)) {
+        return QMainWindow::eventFilter(watched, event);
+    }
     // The button is no default button, so QPushButton leaves Enter alone; like
     // Space, Enter presses the button that has the focus.
-    if (watched == ui_.btnProved && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            modifiers == Qt::NoModifier) {
-            ui_.btnProved->click();
-            return true;
-        }
+    if (watched == ui_.btnProved) {
+        ui_.btnProved->click();
+        return true;
     }
-    return QMainWindow::eventFilter(watched, event);
+    // In a unit list Enter does nothing: the line edit would replace a
+    // completed text by the entry, in the entry's case ("G" completed to
+    // "Grain" would become "grain").
+    return watched == ui_.CBoxZ || watched == ui_.CBoxDo;
 }
 
 tramelo::Category TfrmHlavni::categoryOf(const QAction& item) const {

@@ -4,153 +4,27 @@
 #include "tramelo/catalogue.h"
 #include "tramelo/cli/run_cli.h"
 #include "tramelo/errors.h"
+#include "tramelo/utf8.h"
 
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 
 namespace tramelo::cli {
 namespace {
 
-using Json = nlohmann::json;
-using Field = BatchSession::Field;
-
-constexpr std::array<std::string_view, BatchSession::kFieldCount> kFieldNames{
-    "category", "input", "from", "to", "separator"};
-
-std::string inQuotes(std::string_view text) {
-    std::string result = "\"";
-    result += text;
-    result += '"';
-    return result;
-}
-
-// ------------------------------------------------------------------ reading
-
-// Takes one line apart as it is parsed, without building a document: the
-// string values of the known top-level fields go straight into the session's
-// buffers. Every problem is noted, the first one kept, and parsing goes on, so
-// that a syntax error anywhere in the line takes precedence over a problem
-// with its content.
-class RequestReader final : public nlohmann::json_sax<Json> {
-public:
-    explicit RequestReader(std::array<std::string, BatchSession::kFieldCount>& fields) noexcept
-        : fields_(fields) {}
-
-    // What is wrong with the line, or empty when all fields are there.
-    [[nodiscard]] std::string problem() const {
-        if (!syntaxError_.empty()) {
-            return syntaxError_;
-        }
-        if (!problem_.empty()) {
-            return problem_;
-        }
-        for (std::size_t field = 0; field < BatchSession::kSeparator; ++field) {
-            if (!present_[field]) {
-                return "missing field " + inQuotes(kFieldNames[field]);
-            }
-        }
-        return {};
-    }
-
-    [[nodiscard]] bool has(Field field) const noexcept { return present_[field]; }
-
-    bool null() override { return value(false); }
-    bool boolean(bool /*value*/) override { return value(false); }
-    bool number_integer(number_integer_t /*value*/) override { return value(false); }
-    bool number_unsigned(number_unsigned_t /*value*/) override { return value(false); }
-    bool number_float(number_float_t /*value*/, const string_t& /*text*/) override {
-        return value(false);
-    }
-    bool binary(binary_t& /*value*/) override { return value(false); }
-    bool string(string_t& text) override {
-        if (depth_ == 1 && member_ < BatchSession::kFieldCount) {
-            fields_[member_].assign(text);
-            present_[member_] = true;
-            return true;
-        }
-        return value(false);
-    }
-
-    bool start_object(std::size_t /*elements*/) override {
-        const bool ok = value(true);
-        ++depth_;
-        return ok;
-    }
-    bool start_array(std::size_t /*elements*/) override {
-        const bool ok = value(false);
-        ++depth_;
-        return ok;
-    }
-    bool end_object() override {
-        --depth_;
-        return true;
-    }
-    bool end_array() override {
-        --depth_;
-        return true;
-    }
-
-    bool key(string_t& name) override {
-        if (depth_ != 1) {
-            return true;
-        }
-        member_ = kUnknownMember;
-        for (std::size_t field = 0; field < BatchSession::kFieldCount; ++field) {
-            if (name == kFieldNames[field]) {
-                member_ = field;
-            }
-        }
-        // A misspelt field (say "seperator") would otherwise go unnoticed.
-        if (member_ == kUnknownMember) {
-            note("unknown field " + inQuotes(name));
-        }
-        return true;
-    }
-
-    bool parse_error(std::size_t /*position*/, const std::string& /*lastToken*/,
-                     const Json::exception& error) override {
-        // what() is "[json.exception.parse_error.101] parse error at ..."; the
-        // bracketed id means nothing to the user.
-        std::string_view detail = error.what();
-        if (const auto end = detail.find("] "); end != std::string_view::npos) {
-            detail.remove_prefix(end + 2);
-        }
-        syntaxError_ = "invalid JSON: " + std::string(detail);
-        return false;
-    }
-
-private:
-    static constexpr std::size_t kUnknownMember = BatchSession::kFieldCount;
-
-    // Any value other than a string that is a field's value (isObject: it is
-    // an object, which is right only for the line itself).
-    bool value(bool isObject) {
-        if (depth_ == 0 && !isObject) {
-            note("the line is not a JSON object");
-        } else if (depth_ == 1 && member_ < BatchSession::kFieldCount) {
-            note("field " + inQuotes(kFieldNames[member_]) + " must be a string");
-        }
-        return true;
-    }
-
-    void note(std::string problem) {
-        if (problem_.empty()) {
-            problem_ = std::move(problem);
-        }
-    }
-
-    std::array<std::string, BatchSession::kFieldCount>& fields_;
-    std::array<bool, BatchSession::kFieldCount> present_{};
-    std::size_t depth_ = 0;
-    std::size_t member_ = kUnknownMember;
-    std::string syntaxError_;
-    std::string problem_;
-};
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Input is read in pieces of this size; answers are gathered up to about this
+// size before they are written, while more input is waiting.
+constexpr std::size_t kPieceBytes = std::size_t{64} << 10U;
+// How much of an overlong line is kept, and quoted in its answer.
+constexpr std::size_t kOverlongKeptBytes = 64;
+constexpr std::size_t kOverlongQuotedBytes = 32;
 
 // ------------------------------------------------------------------ writing
 
@@ -165,28 +39,8 @@ void appendString(std::string& output, std::string_view text) {
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x80) {
-            // Well-formed sequences per the Unicode standard (table 3-7): no
-            // overlong forms, no surrogates, nothing above U+10FFFF.
-            std::size_t length = 0;
-            unsigned char low = 0x80;
-            unsigned char high = 0xBF;
-            if (byte >= 0xC2 && byte <= 0xDF) {
-                length = 2;
-            } else if (byte >= 0xE0 && byte <= 0xEF) {
-                length = 3;
-                low = byte == 0xE0 ? 0xA0 : 0x80;
-                high = byte == 0xED ? 0x9F : 0xBF;
-            } else if (byte >= 0xF0 && byte <= 0xF4) {
-                length = 4;
-                low = byte == 0xF0 ? 0x90 : 0x80;
-                high = byte == 0xF4 ? 0x8F : 0xBF;
-            }
-            bool wellFormed = length != 0 && i + length <= text.size();
-            for (std::size_t k = 1; wellFormed && k < length; ++k) {
-                const auto next = static_cast<unsigned char>(text[i + k]);
-                wellFormed = k == 1 ? next >= low && next <= high : (next & 0xC0U) == 0x80U;
-            }
-            if (wellFormed) {
+            const std::size_t length = decodeUtf8(text.substr(i)).length;
+            if (length != 0) {
                 output.append(text.substr(i, length));
                 i += length;
             } else {
@@ -258,31 +112,35 @@ void BatchSession::handleLine(std::string_view line, std::string& output) {
         appendError(output, "empty line");
         return;
     }
-
-    RequestReader reader(fields_);
-    Json::sax_parse(line, &reader);
-    if (const std::string problem = reader.problem(); !problem.empty()) {
-        appendError(output, problem);
+    if (!reader_.read(line)) {
+        appendError(output, reader_.problem());
         return;
     }
 
-    const std::optional<Category> category = findCategory(fields_[kCategory]);
+    const std::string_view categoryText = reader_.field(RequestReader::kCategory);
+    const std::optional<Category> category = findCategory(categoryText);
     if (!category) {
-        appendError(output, "unknown category " + inQuotes(fields_[kCategory]));
+        appendError(output, "unknown category " + quotedExcerpt(categoryText));
         return;
     }
     DecimalSeparator separator = defaultSeparator_;
-    if (reader.has(kSeparator)) {
-        separator = DecimalSeparator::fromText(fields_[kSeparator]);
-        if (separator.text() != fields_[kSeparator]) {
+    if (reader_.has(RequestReader::kSeparator)) {
+        const std::string_view text = reader_.field(RequestReader::kSeparator);
+        separator = DecimalSeparator::fromText(text);
+        if (separator.text() != text) {
             appendError(output, "field \"separator\" must be exactly one character");
+            return;
+        }
+        if (separator.clashesWithNumbers()) {
+            appendError(output, "field \"separator\" " + std::string(kSeparatorClashRule));
             return;
         }
     }
 
     try {
-        const ConvertOutcome outcome =
-            command_.run({*category, fields_[kInput], fields_[kFrom], fields_[kTo], separator});
+        const ConvertOutcome outcome = command_.run(
+            {*category, reader_.field(RequestReader::kInput), reader_.field(RequestReader::kFrom),
+             reader_.field(RequestReader::kTo), separator});
         output += outcome.kind == ConvertOutcome::Kind::Result ? R"({"outcome":"result","text":)"
                                                                : R"({"outcome":"message","text":)";
         appendString(output, outcome.text);
@@ -299,31 +157,105 @@ void BatchSession::handleLine(std::string_view line, std::string& output) {
     output += "}\n";
 }
 
+void BatchSession::handleOverlongLine(std::string_view start, std::size_t lineBytes,
+                                      std::size_t limit, std::string& output) {
+    appendError(output, "line too long: " + std::to_string(lineBytes) + " bytes, the limit is " +
+                            std::to_string(limit) + "; it starts " +
+                            excerpt(start, kOverlongQuotedBytes));
+}
+
 int runBatch(std::istream& in, std::ostream& out, std::ostream& err,
-             DecimalSeparator defaultSeparator) {
+             DecimalSeparator defaultSeparator, std::size_t maxLineBytes) {
     BatchSession session(defaultSeparator);
-    std::string line;
-    std::string answer;
-    while (std::getline(in, line)) {
-        answer.clear();
-        session.handleLine(line, answer);
-        out.write(answer.data(), static_cast<std::streamsize>(answer.size()));
-        // Every answer is out before the tool waits for more input, so a
-        // client that talks line by line always gets its answer; while more
-        // input is already buffered, answers are written in larger pieces.
-        if (in.rdbuf()->in_avail() <= 0) {
+    std::streambuf* const source = in.rdbuf();
+    // Left uninitialised: each read fills what is then looked at.
+    const auto piece = std::make_unique_for_overwrite<std::array<char, kPieceBytes>>();
+    std::string line;          // the line so far; only its start once it is too long
+    std::size_t lineBytes = 0; // the line's length so far, stored or not
+    bool firstLine = true;
+    std::string answers; // not yet written
+
+    const auto answer = [&] {
+        if (lineBytes > maxLineBytes) {
+            BatchSession::handleOverlongLine(line, lineBytes, maxLineBytes, answers);
+        } else {
+            std::string_view text = line;
+            if (firstLine && text.starts_with(kByteOrderMark)) {
+                text.remove_prefix(kByteOrderMark.size());
+            }
+            session.handleLine(text, answers);
+        }
+        firstLine = false;
+        line.clear();
+        lineBytes = 0;
+    };
+    const auto write = [&](bool flush) {
+        out.write(answers.data(), static_cast<std::streamsize>(answers.size()));
+        answers.clear();
+        if (flush) {
             out.flush();
         }
         if (!out) {
             err << "tramelo-convert: can't write the answers\n";
-            return kExitIoError;
+            return false;
         }
-    }
-    if (in.bad()) {
+        return true;
+    };
+
+    try {
+        if (source == nullptr) {
+            throw std::ios_base::failure("no input");
+        }
+        for (;;) {
+            std::streamsize available = source->in_avail();
+            if (available <= 0) {
+                // No complete line is waiting: every answer goes out before
+                // the tool waits for more input.
+                if (!write(true)) {
+                    return kExitIoError;
+                }
+                if (std::istream::traits_type::eq_int_type(source->sgetc(),
+                                                           std::istream::traits_type::eof())) {
+                    break;
+                }
+                available = std::max<std::streamsize>(source->in_avail(), 1);
+            }
+            const std::streamsize got = source->sgetn(
+                piece->data(), std::min(available, static_cast<std::streamsize>(kPieceBytes)));
+            if (got <= 0) {
+                break;
+            }
+            std::string_view data(piece->data(), static_cast<std::size_t>(got));
+            for (;;) {
+                const std::size_t end = data.find('\n');
+                const std::string_view part = data.substr(0, end);
+                if (lineBytes + part.size() <= maxLineBytes) {
+                    line.append(part);
+                } else {
+                    // Too long: only the start is kept, for the answer to quote.
+                    line.resize(std::min(line.size(), kOverlongKeptBytes));
+                    line.append(part.substr(0, kOverlongKeptBytes - line.size()));
+                }
+                lineBytes += part.size();
+                if (end == std::string_view::npos) {
+                    break;
+                }
+                answer();
+                data.remove_prefix(end + 1);
+            }
+            if (answers.size() >= kPieceBytes && !write(false)) {
+                return kExitIoError;
+            }
+        }
+        if (lineBytes > 0) {
+            answer(); // the last line, without a line end
+        }
+    } catch (const std::ios_base::failure&) {
+        // The input's stream buffer reports a failed read this way.
         err << "tramelo-convert: can't read the input\n";
         return kExitIoError;
     }
-    return kExitOk;
+    return write(true) ? kExitOk : kExitIoError;
 }
 
 } // namespace tramelo::cli

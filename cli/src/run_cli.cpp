@@ -5,6 +5,7 @@
 #include "tramelo/cli/batch.h"
 #include "tramelo/convert_command.h"
 #include "tramelo/errors.h"
+#include "tramelo/utf8.h"
 
 #include <optional>
 #include <ostream>
@@ -30,7 +31,8 @@ constexpr std::string_view kHelp =
     "Options (only before CATEGORY; VALUE, FROM and TO are taken as they stand,\n"
     "even when they begin with '-'; '--' also ends the options):\n"
     "  --separator C  decimal separator for reading and writing numbers\n"
-    "                 (default: the one of the regional settings, else '.')\n"
+    "                 (default: the one of the regional settings, else '.');\n"
+    "                 not a digit, sign, e, E, blank, quote or control character\n"
     "  --list         list the categories; with CATEGORY, list its units\n"
     "  --batch        read JSON Lines commands from standard input and answer\n"
     "                 each with one JSON line on standard output\n"
@@ -38,11 +40,13 @@ constexpr std::string_view kHelp =
     "\n"
     "The result is printed as the result box shows it. Exit status: 0 result,\n"
     "1 message (no value, no units chosen), 2 fault (the number can't be read\n"
-    "or converted), 64 bad command line, 74 batch input or output failed.\n"
+    "or converted), 64 bad command line, 74 input or output failed.\n"
+    "Arguments, input and output are UTF-8, whatever the locale's character set.\n"
     "\n"
     "Batch lines: {\"category\": \"length\", \"input\": \"1\", \"from\": \"mile\",\n"
-    "\"to\": \"m\"} with an optional \"separator\"; one convert command serves the\n"
-    "whole batch, so its working values carry over from line to line.\n";
+    "\"to\": \"m\"} with an optional \"separator\", at most 1 MiB each; one convert\n"
+    "command serves the whole batch, so its working values carry over from line\n"
+    "to line.\n";
 
 int usageError(std::ostream& err, std::string_view problem) {
     err << "tramelo-convert: " << problem << '\n'
@@ -104,10 +108,19 @@ int convert(std::span<const std::string_view> operands, DecimalSeparator separat
 
 enum class Mode { Convert, List, Batch };
 
-} // namespace
+// Runs the mode the arguments ask for; its output is not yet flushed.
+int dispatch(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+             std::ostream& err, DecimalSeparator regionalSeparator) {
+    // Texts are compared and written as UTF-8 bytes, whatever the locale's
+    // character set; a text in another one would silently match nothing.
+    for (const std::string_view arg : args) {
+        if (!isWellFormedUtf8(arg)) {
+            return usageError(err, "argument '" + std::string(arg) +
+                                       "' is not UTF-8 text: tramelo-convert reads and writes "
+                                       "UTF-8 only, whatever the locale's character set");
+        }
+    }
 
-int runCli(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-           std::ostream& err, DecimalSeparator regionalSeparator) {
     Mode mode = Mode::Convert;
     std::optional<DecimalSeparator> separator;
 
@@ -151,6 +164,10 @@ int runCli(std::span<const std::string_view> args, std::istream& in, std::ostrea
             return usageError(err, "the separator must be exactly one character, not '" +
                                        std::string(value) + "'");
         }
+        if (parsed.clashesWithNumbers()) {
+            return usageError(err, "the separator " + std::string(kSeparatorClashRule) + ", not '" +
+                                       std::string(value) + "'");
+        }
         separator = parsed;
     }
     const std::span<const std::string_view> operands = args.subspan(next);
@@ -167,6 +184,20 @@ int runCli(std::span<const std::string_view> args, std::istream& in, std::ostrea
         break;
     }
     return convert(operands, separator.value_or(regionalSeparator), out, err);
+}
+
+} // namespace
+
+int runCli(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+           std::ostream& err, DecimalSeparator regionalSeparator) {
+    const int code = dispatch(args, in, out, err, regionalSeparator);
+    // A result or a listing that did not reach its reader is a failure, and
+    // a full disk shows only when the buffer is flushed.
+    if (code != kExitIoError && !out.flush()) {
+        err << "tramelo-convert: can't write the output\n";
+        return kExitIoError;
+    }
+    return code;
 }
 
 } // namespace tramelo::cli

@@ -10,6 +10,7 @@
 #include <clocale> // newlocale; strtold_l comes with <cstdlib> (POSIX 2008, glibc)
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace tramelo {
 namespace {
@@ -22,9 +23,19 @@ constexpr bool isDigit(char c) noexcept {
 
 // Largest decimal exponent of a finite extended number (max is 1.19e4932).
 constexpr long long kMaxDecimalExponent = 4932;
+// The longest digit string D, leading zeros left out, whose value can lie
+// within the extended range: 10^4932 has 4933 digits.
+constexpr std::size_t kMaxSignificantDigits = kMaxDecimalExponent + 1;
 // Below 10^-4951 even the smallest subnormal (3.6e-4951) is more than twice
 // the value, so everything smaller rounds to zero.
 constexpr long long kZeroDecimalExponent = -4960;
+// The exponent takes digits only while its magnitude is below this: the
+// digit that brings it to 500 or more is the last one taken, and a digit
+// after that is left over, which makes the text no number. So "1e4999" is
+// read (and found beyond the range) while "1e5000" is not a number; every
+// exponent that gets through is below 5000.
+constexpr long long kExponentDigitsStop = 500;
+
 locale_t cLocale() noexcept {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return locale;
@@ -46,33 +57,157 @@ private:
     std::string_view fraction_;
 };
 
-// Correctly rounded value of digits[first].digits[first+1…last] × 10^decimalExponent
-// where digits[first] is non-zero: builds a canonical "d.ddd…e±X" text and
-// hands it to the C library's correctly rounded conversion, in the "C" locale.
-// The caller has bounded the digit count (D has at most 4933 digits).
-long double roundToExtended(const DigitRuns& digits, std::size_t first, std::size_t last,
-                            long long decimalExponent) {
-    // "d." + the other digits + "e" + up to 20 exponent characters + NUL;
-    // ordinary numbers fit the stack buffer, long ones take the heap.
-    constexpr std::size_t kStackDigits = 64;
-    const std::size_t size = (last - first + 1) + 24;
-    std::array<char, kStackDigits + 24> stackBuffer{};
-    std::string heapBuffer;
-    char* canonical = stackBuffer.data();
-    if (size > stackBuffer.size()) {
-        heapBuffer.resize(size);
-        canonical = heapBuffer.data();
+// A text as the grammar takes it apart.
+struct NumberParts {
+    bool negative = false;
+    std::string_view integer;  // the digits before the separator
+    std::string_view fraction; // the digits after it
+    long long exponent = 0;    // X, with its sign
+};
+
+// Step 1, the grammar: [blanks] [sign] digits [SEP digits] [e [sign] digits]
+// [blanks] and nothing else. No value when the text is not a number.
+std::optional<NumberParts> parseGrammar(std::string_view text,
+                                        DecimalSeparator separator) noexcept {
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    NumberParts parts;
+
+    while (i < size && text[i] == ' ') {
+        ++i;
     }
-    char* out = canonical;
-    *out++ = digits[first];
+    if (i < size && (text[i] == '+' || text[i] == '-')) {
+        parts.negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t integerStart = i;
+    while (i < size && isDigit(text[i])) {
+        ++i;
+    }
+    parts.integer = text.substr(integerStart, i - integerStart);
+    bool hasSeparator = false;
+    if (text.substr(i).starts_with(separator.text())) {
+        hasSeparator = true;
+        i += separator.text().size();
+        const std::size_t fractionStart = i;
+        while (i < size && isDigit(text[i])) {
+            ++i;
+        }
+        parts.fraction = text.substr(fractionStart, i - fractionStart);
+    }
+    if (parts.integer.empty() && !hasSeparator) {
+        return std::nullopt;
+    }
+
+    if (i < size && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool exponentNegative = false;
+        if (i < size && (text[i] == '+' || text[i] == '-')) {
+            exponentNegative = text[i] == '-';
+            ++i;
+        }
+        while (i < size && isDigit(text[i]) && parts.exponent < kExponentDigitsStop) {
+            parts.exponent = parts.exponent * 10 + (text[i] - '0');
+            ++i;
+        }
+        if (exponentNegative) {
+            parts.exponent = -parts.exponent;
+        }
+    }
+    while (i < size && text[i] == ' ') {
+        ++i;
+    }
+    if (i != size) {
+        return std::nullopt;
+    }
+    return parts;
+}
+
+// D without its leading and trailing zeros: digits[first..last], the first
+// one not zero, and the value d.ddd × 10^decimalExponent.
+struct Significand {
+    DigitRuns digits;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    long long decimalExponent = 0;
+
+    // D's length from its first non-zero digit, trailing zeros included.
+    [[nodiscard]] std::size_t digitsOfD() const noexcept { return digits.size() - first; }
+};
+
+// Step 2, trimming. No value when D is zero.
+std::optional<Significand> trimZeros(const NumberParts& parts) noexcept {
+    Significand s{DigitRuns(parts.integer, parts.fraction)};
+    while (s.first < s.digits.size() && s.digits[s.first] == '0') {
+        ++s.first;
+    }
+    if (s.first == s.digits.size()) {
+        return std::nullopt;
+    }
+    s.last = s.digits.size() - 1;
+    while (s.digits[s.last] == '0') {
+        --s.last;
+    }
+    s.decimalExponent = static_cast<long long>(s.digitsOfD()) - 1 + parts.exponent -
+                        static_cast<long long>(parts.fraction.size());
+    return s;
+}
+
+// The canonical text that step 4 hands to the C library: "d." + the other
+// digits + "e" + the exponent + NUL. The exponent lies within
+// [kZeroDecimalExponent, kMaxDecimalExponent], so a sign and four digits.
+constexpr std::size_t kMaxExponentChars = 5;
+static_assert(kZeroDecimalExponent > -10000 && kMaxDecimalExponent < 10000);
+constexpr std::size_t kCanonicalBytes = 2 + (kMaxSignificantDigits - 1) + 1 + kMaxExponentChars + 1;
+
+// Step 4, rounding: the correctly rounded value of s's digits with the given
+// decimal exponent, through the C library's correctly rounded conversion in
+// the "C" locale. The digits must number at most kMaxSignificantDigits (step
+// 3 makes sure); the buffer is on the stack, so nothing is allocated.
+long double roundToExtended(const Significand& s, long long decimalExponent) noexcept {
+    if (s.last - s.first + 1 > kMaxSignificantDigits || decimalExponent < kZeroDecimalExponent ||
+        decimalExponent > kMaxDecimalExponent) {
+        return HUGE_VALL; // never reached: step 3 refuses such texts
+    }
+    // Filled before it is read; zeroing it would cost more than the reading.
+    std::array<char, kCanonicalBytes> canonical; // NOLINT(cppcoreguidelines-pro-type-member-init)
+    char* out = canonical.data();
+    *out++ = s.digits[s.first];
     *out++ = '.';
-    for (std::size_t i = first + 1; i <= last; ++i) {
-        *out++ = digits[i];
+    for (std::size_t i = s.first + 1; i <= s.last; ++i) {
+        *out++ = s.digits[i];
     }
     *out++ = 'e';
-    out = std::to_chars(out, canonical + size - 1, decimalExponent).ptr;
+    out = std::to_chars(out, canonical.data() + canonical.size() - 1, decimalExponent).ptr;
     *out = '\0';
-    return strtold_l(canonical, nullptr, cLocale());
+    return strtold_l(canonical.data(), nullptr, cLocale());
+}
+
+enum class Range {
+    Zero,   // rounds to zero
+    Within, // step 4 decides, and may still find it beyond the range
+    Beyond, // beyond the extended range: not a number
+};
+
+// Step 3, the range: D alone, as an integer, must lie within the extended
+// range, and so must the value. Checking D's length first also bounds the
+// work of step 4, whatever the text's length.
+Range checkRange(const Significand& s) noexcept {
+    if (s.digitsOfD() > kMaxSignificantDigits) {
+        return Range::Beyond;
+    }
+    // At exactly 4933 digits D's value decides (10^4932 fits, 2 × 10^4932 not).
+    if (s.digitsOfD() == kMaxSignificantDigits &&
+        std::isinf(roundToExtended(s, kMaxDecimalExponent))) {
+        return Range::Beyond;
+    }
+    if (s.decimalExponent > kMaxDecimalExponent) {
+        return Range::Beyond;
+    }
+    if (s.decimalExponent < kZeroDecimalExponent) {
+        return Range::Zero;
+    }
+    return Range::Within;
 }
 
 // ------------------------------------------------------------------ writing
@@ -223,103 +358,28 @@ bool DecimalSeparator::clashesWithNumbers() const noexcept {
 
 ReadResult scanNumber(std::string_view text, DecimalSeparator separator) noexcept {
     constexpr ReadResult notANumber{ReadStatus::NotANumber, 0.0L};
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-
-    while (i < size && text[i] == ' ') {
-        ++i;
-    }
-    bool negative = false;
-    if (i < size && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    const std::size_t integerStart = i;
-    while (i < size && isDigit(text[i])) {
-        ++i;
-    }
-    const std::string_view integer = text.substr(integerStart, i - integerStart);
-    std::string_view fraction;
-    bool hasSeparator = false;
-    if (text.substr(i).starts_with(separator.text())) {
-        hasSeparator = true;
-        i += separator.text().size();
-        const std::size_t fractionStart = i;
-        while (i < size && isDigit(text[i])) {
-            ++i;
-        }
-        fraction = text.substr(fractionStart, i - fractionStart);
-    }
-    if (integer.empty() && !hasSeparator) {
+    const std::optional<NumberParts> parts = parseGrammar(text, separator);
+    if (!parts) {
         return notANumber;
     }
-
-    long long exponent = 0;
-    if (i < size && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        bool exponentNegative = false;
-        if (i < size && (text[i] == '+' || text[i] == '-')) {
-            exponentNegative = text[i] == '-';
-            ++i;
-        }
-        // Digits are taken until the magnitude reaches 500; a digit after
-        // that is left over and makes the text invalid below.
-        while (i < size && isDigit(text[i]) && exponent < 500) {
-            exponent = exponent * 10 + (text[i] - '0');
-            ++i;
-        }
-        if (exponentNegative) {
-            exponent = -exponent;
-        }
-    }
-    while (i < size && text[i] == ' ') {
-        ++i;
-    }
-    if (i != size) {
-        return notANumber;
-    }
-
-    const long double zero = negative ? -0.0L : 0.0L;
-    const DigitRuns digits(integer, fraction);
-    std::size_t first = 0;
-    while (first < digits.size() && digits[first] == '0') {
-        ++first;
-    }
-    if (first == digits.size()) {
+    const long double zero = parts->negative ? -0.0L : 0.0L;
+    const std::optional<Significand> significand = trimZeros(*parts);
+    if (!significand) {
         return {ReadStatus::Ok, zero};
     }
-    std::size_t last = digits.size() - 1;
-    while (digits[last] == '0') {
-        --last;
-    }
-
-    // D alone, as an integer, must lie within the extended range: it has
-    // size - first digits, so 4933 or fewer, and at exactly 4933 its value
-    // decides. This also bounds the work below, whatever the text's length.
-    const std::size_t integerDigitsOfD = digits.size() - first;
-    if (integerDigitsOfD > static_cast<std::size_t>(kMaxDecimalExponent) + 1) {
+    switch (checkRange(*significand)) {
+    case Range::Beyond:
         return notANumber;
-    }
-    if (integerDigitsOfD == static_cast<std::size_t>(kMaxDecimalExponent) + 1 &&
-        std::isinf(roundToExtended(digits, first, last, kMaxDecimalExponent))) {
-        return notANumber;
-    }
-
-    // value = d_first . d_first+1 … × 10^decimalExponent
-    const auto fractionDigits = static_cast<long long>(fraction.size());
-    const long long decimalExponent =
-        static_cast<long long>(integerDigitsOfD) - 1 + exponent - fractionDigits;
-    if (decimalExponent > kMaxDecimalExponent) {
-        return notANumber;
-    }
-    if (decimalExponent < kZeroDecimalExponent) {
+    case Range::Zero:
         return {ReadStatus::Ok, zero};
+    case Range::Within:
+        break;
     }
-    const long double magnitude = roundToExtended(digits, first, last, decimalExponent);
+    const long double magnitude = roundToExtended(*significand, significand->decimalExponent);
     if (std::isinf(magnitude)) {
         return notANumber;
     }
-    return {ReadStatus::Ok, negative ? -magnitude : magnitude};
+    return {ReadStatus::Ok, parts->negative ? -magnitude : magnitude};
 }
 
 long double readNumber(std::string_view text, DecimalSeparator separator) {

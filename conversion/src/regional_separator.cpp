@@ -46,10 +46,11 @@ bool isAscii(std::string_view text) noexcept {
 } // namespace
 
 LocaleVariables LocaleVariables::fromEnvironment() noexcept {
-    // getenv is not required to be thread-safe against setenv; the programs
-    // change no environment variable.
-    return {std::getenv("LC_ALL"), std::getenv("LC_NUMERIC"),
-            std::getenv("LANG")}; // NOLINT(concurrency-mt-unsafe)
+    // getenv races only with a change of the environment, and the programs
+    // make none.
+    // NOLINTBEGIN(concurrency-mt-unsafe)
+    return {std::getenv("LC_ALL"), std::getenv("LC_NUMERIC"), std::getenv("LANG")};
+    // NOLINTEND(concurrency-mt-unsafe)
 }
 
 const char* numericLocaleName(const LocaleVariables& variables) noexcept {

@@ -3,6 +3,7 @@
 // box and links answer the mouse and the keyboard.
 #include "Oprogramu.h"
 #include "qt_printers.h"
+#include "row_name.h"
 #include "window_support.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -185,51 +187,62 @@ TEST_F(AboutWindowTest, IsASizeableWindowWithMinimizeAndMaximizeButtons) {
     EXPECT_GT(window().maximumHeight(), 175);
 }
 
-TEST_F(AboutWindowTest, ControlFontsAreTheNearestInstalledFacesAtTheDesignedSizes) {
-    const struct {
-        const char* name;
-        QString family;
-        int pixels;
-    } cases[] = {
-        {"TfrmOProgramu", QStringLiteral("Liberation Sans"), 11},
-        {"Label1", QStringLiteral("Liberation Sans"), 11},
-        {"Label2", QStringLiteral("Liberation Sans"), 11},
-        {"Label3", QStringLiteral("Liberation Sans"), 11},
-        {"Memo1", QStringLiteral("DejaVu Sans"), 13},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QWidget* widget = c.name == std::string_view("TfrmOProgramu")
-                                    ? &window()
-                                    : requireChild<QWidget>(window(), c.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->font().pixelSize(), c.pixels);
-        EXPECT_EQ(QFontInfo(widget->font()).family(), c.family);
-        EXPECT_EQ(QFontInfo(widget->font()).pixelSize(), c.pixels);
+struct FontCase {
+    const char* name;
+    QString family;
+    int pixels;
+};
+
+class AboutWindowFonts : public AboutWindowTest, public testing::WithParamInterface<FontCase> {};
+
+TEST_P(AboutWindowFonts, AreTheNearestInstalledFacesAtTheDesignedSizes) {
+    const FontCase& c = GetParam();
+    const QWidget* widget = c.name == std::string_view("TfrmOProgramu")
+                                ? &window()
+                                : requireChild<QWidget>(window(), c.name);
+    EXPECT_EQ(widget->font().pixelSize(), c.pixels);
+    EXPECT_EQ(QFontInfo(widget->font()).family(), c.family);
+    EXPECT_EQ(QFontInfo(widget->font()).pixelSize(), c.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, AboutWindowFonts,
+                         testing::Values(FontCase{"TfrmOProgramu",
+                                                  QStringLiteral("Liberation Sans"), 11},
+                                         FontCase{"Label1", QStringLiteral("Liberation Sans"), 11},
+                                         FontCase{"Label2", QStringLiteral("Liberation Sans"), 11},
+                                         FontCase{"Label3", QStringLiteral("Liberation Sans"), 11},
+                                         FontCase{"Memo1", QStringLiteral("DejaVu Sans"), 13}),
+                         RowName());
+
+struct PlaceCase {
+    const char* name;
+    QPoint pos;
+    QSize size; // empty: the control sizes itself to its text
+};
+
+class AboutWindowPlaces : public AboutWindowTest, public testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(AboutWindowPlaces, ControlSitsWhereDesigned) {
+    const PlaceCase& c = GetParam();
+    const QWidget* widget = requireChild<QWidget>(window(), c.name);
+    EXPECT_EQ(widget->pos(), c.pos);
+    if (c.size.isEmpty()) {
+        EXPECT_EQ(widget->size(), widget->sizeHint());
+    } else {
+        EXPECT_EQ(widget->size(), c.size);
     }
 }
 
-TEST_F(AboutWindowTest, ControlsSitWhereDesigned) {
-    const struct {
-        const char* name;
-        QPoint pos;
-        QSize size; // empty: the control sizes itself to its text
-    } cases[] = {
-        {"Memo1", {8, 8}, {241, 89}},    {"Label1", {32, 112}, {}},
-        {"Label2", {48, 136}, {}},       {"Label3", {80, 152}, {}},
-        {"Panel1", {160, 56}, {81, 41}}, {"Image2", {22, 12}, {57, 33}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QWidget* widget = requireChild<QWidget>(window(), c.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->pos(), c.pos);
-        if (c.size.isEmpty()) {
-            EXPECT_EQ(widget->size(), widget->sizeHint());
-        } else {
-            EXPECT_EQ(widget->size(), c.size);
-        }
-    }
+INSTANTIATE_TEST_SUITE_P(Controls, AboutWindowPlaces,
+                         testing::Values(PlaceCase{"Memo1", {8, 8}, {241, 89}},
+                                         PlaceCase{"Label1", {32, 112}, {}},
+                                         PlaceCase{"Label2", {48, 136}, {}},
+                                         PlaceCase{"Label3", {80, 152}, {}},
+                                         PlaceCase{"Panel1", {160, 56}, {81, 41}},
+                                         PlaceCase{"Image2", {22, 12}, {57, 33}}),
+                         RowName());
+
+TEST_F(AboutWindowTest, TheLogoSitsInItsPanel) {
     EXPECT_EQ(requireChild<QWidget>(window(), "Image2")->parentWidget(),
               requireChild<QWidget>(window(), "Panel1"));
 }
@@ -251,44 +264,47 @@ TEST_F(AboutWindowTest, ResizingTheWindowMovesNoControl) {
     }
 }
 
-TEST_F(AboutWindowTest, LabelsShowTheirTextsColoursAndPointers) {
-    const struct {
-        const char* name;
-        QString text;
-        QColor colour;
-        bool underlined;
-        Qt::CursorShape cursor;
-    } cases[] = {
-        {"Label1", QStringLiteral("Více informací se dozvíte v nápovědě..."), QColor(0, 0, 255),
-         true, Qt::PointingHandCursor},
-        {"Label2", QStringLiteral("WWW stránky autora programu:"), QColor(0, 0, 0), false,
-         Qt::ArrowCursor},
-        {"Label3", QStringLiteral("tramelo.example.org"), QColor(0, 0, 255), true,
-         Qt::PointingHandCursor},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QLabel* label = requireChild<QLabel>(window(), c.name);
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), c.text);
-        EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), c.colour);
-        EXPECT_EQ(label->palette().color(QPalette::Inactive, QPalette::WindowText), c.colour);
-        EXPECT_EQ(label->font().underline(), c.underlined);
-        EXPECT_EQ(label->cursor().shape(), c.cursor);
-        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+struct LabelCase {
+    const char* name;
+    QString text;
+    QColor colour;
+    bool underlined;
+    Qt::CursorShape cursor;
+};
 
-        // Drawn in that colour: the underline, or the strokes of the letters,
-        // hold pixels of exactly the label's colour.
-        const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        bool found = false;
-        for (int y = 0; y < image.height() && !found; ++y) {
-            for (int x = 0; x < image.width() && !found; ++x) {
-                found = QColor(image.pixel(x, y)) == c.colour;
-            }
+class AboutWindowLabels : public AboutWindowTest, public testing::WithParamInterface<LabelCase> {};
+
+TEST_P(AboutWindowLabels, ShowTheirTextsColoursAndPointers) {
+    const LabelCase& c = GetParam();
+    QLabel* label = requireChild<QLabel>(window(), c.name);
+    EXPECT_EQ(label->text(), c.text);
+    EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), c.colour);
+    EXPECT_EQ(label->palette().color(QPalette::Inactive, QPalette::WindowText), c.colour);
+    EXPECT_EQ(label->font().underline(), c.underlined);
+    EXPECT_EQ(label->cursor().shape(), c.cursor);
+    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+
+    // Drawn in that colour: the underline, or the strokes of the letters,
+    // hold pixels of exactly the label's colour.
+    const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    bool found = false;
+    for (int y = 0; y < image.height() && !found; ++y) {
+        for (int x = 0; x < image.width() && !found; ++x) {
+            found = QColor(image.pixel(x, y)) == c.colour;
         }
-        EXPECT_TRUE(found);
     }
+    EXPECT_TRUE(found);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, AboutWindowLabels,
+    testing::Values(LabelCase{"Label1", QStringLiteral("Více informací se dozvíte v nápovědě..."),
+                              QColor(0, 0, 255), true, Qt::PointingHandCursor},
+                    LabelCase{"Label2", QStringLiteral("WWW stránky autora programu:"),
+                              QColor(0, 0, 0), false, Qt::ArrowCursor},
+                    LabelCase{"Label3", QStringLiteral("tramelo.example.org"), QColor(0, 0, 255),
+                              true, Qt::PointingHandCursor}),
+    RowName());
 
 TEST_F(AboutWindowTest, TextBoxIsAFramelessReadOnlyPartOfTheWindow) {
     auto* memo = requireChild<QPlainTextEdit>(window(), "Memo1");
@@ -368,47 +384,49 @@ TEST_F(AboutWindowTest, TypingNeverChangesTheText) {
     }
 }
 
-TEST_F(AboutWindowTest, ALeftPressOnTheTextDragsItAndPlacesNoCaret) {
-    auto* memo = requireChild<QPlainTextEdit>(window(), "Memo1");
-    ASSERT_NE(memo, nullptr);
-    const struct {
-        const char* name;
-        Gesture gesture;
-        int drags;
-    } cases[] = {
-        {"press", Gesture::Press, 1},
-        {"click", Gesture::Click, 1},
-        {"double click", Gesture::DoubleClick, 2},
-        {"press, move, release", Gesture::PressMoveRelease, 1},
-        {"right click", Gesture::RightClick, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QStringList payloads;
-        QStringList formats;
-        const QMetaObject::Connection connection =
-            QObject::connect(&window(), &TfrmOProgramu::memoDragStarting, [&](QDrag* drag) {
-                EXPECT_EQ(drag->source(), memo);
-                formats += drag->mimeData()->formats();
-                payloads += QString::fromUtf8(
-                    drag->mimeData()->data(QString::fromLatin1(TfrmOProgramu::kMemoDragMimeType)));
-            });
-        // On the third line, away from where the caret stands (the start).
-        perform(memo->viewport(), c.gesture, QPoint(60, 40));
-        QObject::disconnect(connection);
+struct GestureCase {
+    const char* name;
+    Gesture gesture;
+    int drags;
+};
 
-        EXPECT_EQ(payloads.size(), c.drags);
-        for (const QString& payload : payloads) {
-            EXPECT_EQ(payload, kMemoText);
-        }
-        // Only this program's own type: no other program takes the drop.
-        for (const QString& format : formats) {
-            EXPECT_EQ(format, QString::fromLatin1(TfrmOProgramu::kMemoDragMimeType));
-        }
-        EXPECT_EQ(memo->textCursor().position(), 0);
-        EXPECT_FALSE(memo->textCursor().hasSelection());
-        EXPECT_EQ(memo->toPlainText(), kMemoText);
+class AboutWindowGestures : public AboutWindowTest,
+                            public testing::WithParamInterface<GestureCase> {};
+
+TEST_P(AboutWindowGestures, ALeftPressOnTheTextDragsItAndPlacesNoCaret) {
+    const GestureCase& c = GetParam();
+    auto* memo = requireChild<QPlainTextEdit>(window(), "Memo1");
+    QStringList payloads;
+    QStringList formats;
+    QObject::connect(&window(), &TfrmOProgramu::memoDragStarting, [&](QDrag* drag) {
+        EXPECT_EQ(drag->source(), memo);
+        formats += drag->mimeData()->formats();
+        payloads += QString::fromUtf8(
+            drag->mimeData()->data(QString::fromLatin1(TfrmOProgramu::kMemoDragMimeType)));
+    });
+    // On the third line, away from where the caret stands (the start).
+    perform(memo->viewport(), c.gesture, QPoint(60, 40));
+
+    EXPECT_EQ(payloads.size(), c.drags);
+    for (const QString& payload : payloads) {
+        EXPECT_EQ(payload, kMemoText);
     }
+    // Only this program's own type: no other program takes the drop.
+    for (const QString& format : formats) {
+        EXPECT_EQ(format, QString::fromLatin1(TfrmOProgramu::kMemoDragMimeType));
+    }
+    EXPECT_EQ(memo->textCursor().position(), 0);
+    EXPECT_FALSE(memo->textCursor().hasSelection());
+    EXPECT_EQ(memo->toPlainText(), kMemoText);
 }
+
+INSTANTIATE_TEST_SUITE_P(Mouse, AboutWindowGestures,
+                         testing::Values(GestureCase{"press", Gesture::Press, 1},
+                                         GestureCase{"click", Gesture::Click, 1},
+                                         GestureCase{"double_click", Gesture::DoubleClick, 2},
+                                         GestureCase{"press_move_release",
+                                                     Gesture::PressMoveRelease, 1},
+                                         GestureCase{"right_click", Gesture::RightClick, 0}),
+                         RowName());
 
 } // namespace

@@ -23,16 +23,9 @@ if [ ! -x "$program" ]; then
     exit 1
 fi
 
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=scripts/xvfb.sh
+. "$(dirname "$0")/../../scripts/xvfb.sh"
+make_work_dir xvfb_pid program_pid
 
 failures=0
 fail() {
@@ -64,8 +57,6 @@ OPENER
 chmod +x "$work/bin/xdg-open"
 echo '<p>not the program'"'"'s help</p>' >"$work/elsewhere/Help.html"
 
-# shellcheck source=scripts/xvfb.sh
-. "$(dirname "$0")/../../scripts/xvfb.sh"
 if ! start_xvfb "$work"; then
     echo "FAIL: no X server for the test"
     exit 1
@@ -77,8 +68,7 @@ program_dir=$(cd "$(dirname "$program")" && pwd)
         XDG_CURRENT_DESKTOP= "$program_dir/$(basename "$program")") 2>"$work/program.log" &
 program_pid=$!
 
-main_window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tramelo' | head -n 1)
-if [ -z "$main_window" ]; then
+if ! main_window=$(wait_for_window "$program_pid" '^Tramelo' 20); then
     echo "FAIL: the main window did not appear"
     cat "$work/program.log"
     exit 1

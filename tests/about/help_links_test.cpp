@@ -4,7 +4,9 @@
 #include "HelpLinks.h"
 #include "Oprogramu.h"
 #include "qt_printers.h"
+#include "row_name.h"
 #include "url_recorder.h"
+#include "window_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +21,7 @@
 
 namespace {
 
+using tramelo::test::requireChild;
 using tramelo::ui::authorPageUrl;
 using tramelo::ui::helpPageUrl;
 using tramelo::ui::helpPageUrlFor;
@@ -73,80 +76,109 @@ TEST(HelpLinks, AHelpPageInTheCurrentDirectoryIsNeverTheOneOpened) {
 }
 
 // Where the help page is looked for, from the program's folder.
-TEST(HelpLinks, HelpPageFoundForBuiltAndInstalledPrograms) {
-    const struct {
-        const char* name;
-        bool nextToProgram;
-        bool installed;
-        const char* expected; // from the prefix
-    } cases[] = {
-        {"build tree", true, false, "bin/Help.html"},
-        {"installed", false, true, "share/tramelo/Help.html"},
-        {"both", true, true, "bin/Help.html"},
-        {"missing", false, false, "share/tramelo/Help.html"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir prefix;
-        ASSERT_TRUE(prefix.isValid());
-        const QDir root(prefix.path());
-        ASSERT_TRUE(root.mkpath(QStringLiteral("bin")));
-        if (c.nextToProgram) {
-            writeFile(root.filePath(QStringLiteral("bin/Help.html")), "built");
-        }
-        if (c.installed) {
-            writeFile(root.filePath(QStringLiteral("share/tramelo/Help.html")), "installed");
-        }
-        const QUrl url = helpPageUrlFor(root.filePath(QStringLiteral("bin")));
-        EXPECT_EQ(url, QUrl::fromLocalFile(root.filePath(QString::fromLatin1(c.expected))))
-            << url.toString().toStdString();
+struct PlaceCase {
+    const char* name;
+    bool nextToProgram;
+    bool installed;
+    const char* expected; // from the prefix
+};
+
+class HelpPagePlaces : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(HelpPagePlaces, FoundForBuiltAndInstalledPrograms) {
+    const PlaceCase& c = GetParam();
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QDir root(prefix.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("bin")));
+    if (c.nextToProgram) {
+        writeFile(root.filePath(QStringLiteral("bin/Help.html")), "built");
     }
+    if (c.installed) {
+        writeFile(root.filePath(QStringLiteral("share/tramelo/Help.html")), "installed");
+    }
+    const QUrl url = helpPageUrlFor(root.filePath(QStringLiteral("bin")));
+    EXPECT_EQ(url, QUrl::fromLocalFile(root.filePath(QString::fromLatin1(c.expected))))
+        << url.toString().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, HelpPagePlaces,
+    testing::Values(PlaceCase{"build_tree", true, false, "bin/Help.html"},
+                    PlaceCase{"installed", false, true, "share/tramelo/Help.html"},
+                    PlaceCase{"both", true, true, "bin/Help.html"},
+                    PlaceCase{"missing", false, false, "share/tramelo/Help.html"}),
+    RowName());
 
 // Every way of opening a page makes one request, for the right page; the
 // result of the request is not looked at.
-TEST(HelpLinks, EachOpeningActionMakesExactlyOneRequest) {
+enum class Page { None, Help, Author };
+
+struct OpeningCase {
+    const char* name;
+    std::function<void(const TfrmOProgramu& window)> action;
+    Page expected;
+};
+
+class OpeningActions : public testing::TestWithParam<OpeningCase> {};
+
+QLabel* label(const TfrmOProgramu& window, const char* name) {
+    return requireChild<QLabel>(window, name);
+}
+
+TEST_P(OpeningActions, MakeExactlyOneRequest) {
+    const OpeningCase& c = GetParam();
     TfrmOProgramu window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* label1 = window.findChild<QLabel*>(QStringLiteral("Label1"));
-    auto* label2 = window.findChild<QLabel*>(QStringLiteral("Label2"));
-    auto* label3 = window.findChild<QLabel*>(QStringLiteral("Label3"));
-    ASSERT_TRUE(label1 && label2 && label3);
-
-    const struct {
-        const char* name;
-        std::function<void()> action;
-        QList<QUrl> expected;
-    } cases[] = {
-        {"help menu", [] { tramelo::ui::openHelpPage(); }, {ownHelpPage()}},
-        {"author page", [] { tramelo::ui::openAuthorPage(); }, {kAuthorPage}},
-        {"click on the help link", [&] { click(label1); }, {ownHelpPage()}},
-        {"click on the author link", [&] { click(label3); }, {kAuthorPage}},
-        {"click on the caption of the author link", [&] { click(label2); }, {}},
-        {"right click on a link", [&] { click(label3, Qt::RightButton); }, {}},
-        {"double click on the help link",
-         [&] {
-             click(label1);
-             QTest::mousePress(label1, Qt::LeftButton, {}, QPoint(3, 3));
-             QTest::mouseDClick(label1, Qt::LeftButton, {}, QPoint(3, 3));
-             QTest::mouseRelease(label1, Qt::LeftButton, {}, QPoint(3, 3));
-         },
-         {ownHelpPage()}},
-        {"press on a link, release away from it",
-         [&] {
-             QTest::mousePress(label3, Qt::LeftButton, {}, QPoint(3, 3));
-             QTest::mouseRelease(label3, Qt::LeftButton, {}, QPoint(-20, 40));
-         },
-         {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        UrlRecorder recorder;
-        c.action();
-        EXPECT_EQ(recorder.requests(), c.expected);
+    UrlRecorder recorder;
+    c.action(window);
+    switch (c.expected) {
+    case Page::None:
+        EXPECT_EQ(recorder.requests(), QList<QUrl>{});
+        break;
+    case Page::Help:
+        EXPECT_EQ(recorder.requests(), QList<QUrl>{ownHelpPage()});
+        break;
+    case Page::Author:
+        EXPECT_EQ(recorder.requests(), QList<QUrl>{kAuthorPage});
+        break;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OpeningActions,
+    testing::Values(
+        OpeningCase{"help_menu", [](const TfrmOProgramu&) { tramelo::ui::openHelpPage(); },
+                    Page::Help},
+        OpeningCase{"author_page", [](const TfrmOProgramu&) { tramelo::ui::openAuthorPage(); },
+                    Page::Author},
+        OpeningCase{"click_on_the_help_link",
+                    [](const TfrmOProgramu& w) { click(label(w, "Label1")); }, Page::Help},
+        OpeningCase{"click_on_the_author_link",
+                    [](const TfrmOProgramu& w) { click(label(w, "Label3")); }, Page::Author},
+        OpeningCase{"click_on_the_caption_of_the_author_link",
+                    [](const TfrmOProgramu& w) { click(label(w, "Label2")); }, Page::None},
+        OpeningCase{"right_click_on_a_link",
+                    [](const TfrmOProgramu& w) { click(label(w, "Label3"), Qt::RightButton); },
+                    Page::None},
+        OpeningCase{"double_click_on_the_help_link",
+                    [](const TfrmOProgramu& w) {
+                        QLabel* link = label(w, "Label1");
+                        click(link);
+                        QTest::mousePress(link, Qt::LeftButton, {}, QPoint(3, 3));
+                        QTest::mouseDClick(link, Qt::LeftButton, {}, QPoint(3, 3));
+                        QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(3, 3));
+                    },
+                    Page::Help},
+        OpeningCase{"press_on_a_link_release_away_from_it",
+                    [](const TfrmOProgramu& w) {
+                        QLabel* link = label(w, "Label3");
+                        QTest::mousePress(link, Qt::LeftButton, {}, QPoint(3, 3));
+                        QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-20, 40));
+                    },
+                    Page::None}),
+    RowName());
 
 TEST(HelpLinks, TheAuthorLinkOpensTheFixedAddressWhateverItShows) {
     TfrmOProgramu window;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The icon and the logo: compiled into the program, and in the formats the
 // desktop and the about window expect.
+#include "row_name.h"
+
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -61,20 +63,30 @@ TEST(Images, TheIconIsCompiledInAsA60By60ImageWithoutTransparency) {
     EXPECT_GT(black, 60);
 }
 
-TEST(Images, IconFilesAre24BitRgbPngsOfTheirSizes) {
-    const struct {
-        const char* path;
-        int size;
-    } cases[] = {
-        {"icons/tramelo.png", 60}, {"icons/tramelo-64.png", 64}, {"icons/tramelo-256.png", 256}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        const PngHeader header = pngHeader(committedFile(c.path));
-        EXPECT_EQ(header.width, c.size);
-        EXPECT_EQ(header.height, c.size);
-        EXPECT_EQ(header.bitDepth, 8);
-        EXPECT_EQ(header.colourType, 2); // RGB, no alpha, no palette
-    }
+struct IconCase {
+    const char* name;
+    const char* path;
+    int size;
+};
+
+class IconFiles : public testing::TestWithParam<IconCase> {};
+
+TEST_P(IconFiles, Are24BitRgbPngsOfTheirSizes) {
+    const IconCase& c = GetParam();
+    const PngHeader header = pngHeader(committedFile(c.path));
+    EXPECT_EQ(header.width, c.size);
+    EXPECT_EQ(header.height, c.size);
+    EXPECT_EQ(header.bitDepth, 8);
+    EXPECT_EQ(header.colourType, 2); // RGB, no alpha, no palette
+}
+
+INSTANTIATE_TEST_SUITE_P(Icons, IconFiles,
+                         testing::Values(IconCase{"program", "icons/tramelo.png", 60},
+                                         IconCase{"theme_64", "icons/tramelo-64.png", 64},
+                                         IconCase{"theme_256", "icons/tramelo-256.png", 256}),
+                         RowName());
+
+TEST(Images, TheScalableIconIsAnSvgFile) {
     EXPECT_TRUE(committedFile("icons/tramelo.svg").contains("<svg"));
 }
 

@@ -203,6 +203,40 @@ const BadLine kBadLines[] = {
     {"{\"category\":\"length\",\"input\":\"\xed\xa0\x80\",\"from\":\"m\",\"to\":\"m\"}",
      "invalid JSON: ..."},
     {R"({"category":"length","input":"\ud800","from":"m","to":"m"})", "invalid JSON: ..."},
+    // The whole line is one object: a NUL byte does not end it.
+    {std::string(R"({"category":"length","input":"1","from":"m","to":"ft"})"
+                 "\0garbage",
+                 62),
+     "invalid JSON: ..."},
+    {std::string("{\"category\":\"length\",\0\"input\":\"1\",\"from\":\"m\",\"to\":\"ft\"}", 53),
+     "invalid JSON: ..."},
+    // A field given twice is an error, whichever value would win.
+    {R"({"category":"length","input":"1","input":"2","from":"m","to":"ft"})",
+     "duplicate field \"input\""},
+    {R"({"category":"length","input":"1","from":"m","to":"ft","to":"ft"})",
+     "duplicate field \"to\""},
+    {R"({"category":"length","input":"1","from":"m","to":"ft","\u0074o":"ft"})",
+     "duplicate field \"to\""},
+    // A number is no string, however large.
+    {R"({"category":"length","input":1e400,"from":"m","to":"ft"})",
+     "field \"input\" must be a string"},
+    {R"({"category":"length","input":-1e400,"from":"m","to":"ft"})",
+     "field \"input\" must be a string"},
+    {R"({"category":"length","input":"1","from":"m","to":"ft","id":1e400})",
+     "unknown field \"id\""},
+    // A byte-order mark only at the very start of the input.
+    {"\xEF\xBB\xBF{\"category\":\"length\",\"input\":\"1\",\"from\":\"m\",\"to\":\"ft\"}",
+     "invalid JSON: ..."},
+    // Separators that would clash with the number grammar.
+    {R"({"category":"length","input":"155","from":"m","to":"ft","separator":"5"})",
+     "field \"separator\" must not be a digit, a sign, e, E, a blank, a quote or a control "
+     "character"},
+    {R"({"category":"length","input":"1e5","from":"m","to":"ft","separator":"e"})",
+     "field \"separator\" must not be a digit, a sign, e, E, a blank, a quote or a control "
+     "character"},
+    {R"({"category":"length","input":"1\n5","from":"m","to":"ft","separator":"\n"})",
+     "field \"separator\" must not be a digit, a sign, e, E, a blank, a quote or a control "
+     "character"},
 };
 
 TEST(CliBatch, LinesThatAreNoCommandGetAnErrorAndTheBatchGoesOn) {
@@ -239,6 +273,80 @@ TEST(CliBatch, LinesThatAreNoCommandGetAnErrorAndTheBatchGoesOn) {
     EXPECT_EQ(last.at("text"), "Nevybrali jste jednotky");
     EXPECT_EQ(last.at("base").get<double>(), 700.0);
     EXPECT_EQ(last.at("value").get<double>(), 7.0);
+}
+
+TEST(CliBatch, ByteOrderMarkOnlyAtTheStartOfTheInput) {
+    const std::string line = R"({"category":"length","input":"1","from":"m","to":"m"})";
+    const ToolRun run =
+        runTool({"--batch"}, "\xEF\xBB\xBF" + line + "\n\xEF\xBB\xBF" + line + "\n");
+    EXPECT_EQ(run.code, 0);
+    const std::vector<std::string> output = splitLines(run.out);
+    ASSERT_EQ(output.size(), 2U);
+    EXPECT_EQ(Json::parse(output[0]).at("outcome"), "result");
+    EXPECT_EQ(Json::parse(output[1]).at("outcome"), "error");
+}
+
+// The documented line limit: 1 MiB, line end not counted.
+constexpr std::size_t kLineLimit = 1024 * 1024;
+
+std::string commandWithInput(std::string_view input) {
+    std::string line = R"({"category":"length","input":")";
+    line += input;
+    line += R"(","from":"m","to":"m"})";
+    return line;
+}
+
+TEST(CliBatch, LineBeyondTheLimitGetsOneErrorAndTheNextLineIsAnswered) {
+    const std::string before = commandWithInput("2");
+    std::string huge = commandWithInput(std::string(kLineLimit, '1'));
+    const std::string after = commandWithInput("3");
+    const ToolRun run = runTool({"--batch"}, before + "\n" + huge + "\n" + after + "\n");
+    EXPECT_EQ(run.code, 0);
+    const std::vector<std::string> output = splitLines(run.out);
+    ASSERT_EQ(output.size(), 3U);
+    const Json error = Json::parse(output[1]);
+    EXPECT_EQ(error.at("outcome"), "error");
+    const auto text = error.at("text").get<std::string>();
+    EXPECT_TRUE(text.starts_with("line too long: " + std::to_string(huge.size()) +
+                                 " bytes, the limit is 1048576"))
+        << text;
+    EXPECT_LT(output[1].size(), 300U) << "the answer quotes more than an excerpt";
+    // The line was not taken as a command: the working values are the first line's.
+    EXPECT_EQ(Json::parse(output[2]).at("text"), " 3.00000000000");
+}
+
+TEST(CliBatch, LineAtTheLimitIsACommandWithItsFullFaultMessage) {
+    const std::string frame = commandWithInput("");
+    const std::string input(kLineLimit - frame.size(), '7');
+    const std::string line = commandWithInput(input);
+    ASSERT_EQ(line.size(), kLineLimit);
+    const ToolRun run = runTool({"--batch"}, line + "\n");
+    EXPECT_EQ(run.code, 0);
+    const Json answer = Json::parse(run.out);
+    EXPECT_EQ(answer.at("outcome"), "fault");
+    EXPECT_EQ(answer.at("text"), "'" + input + "' is not a valid floating point value");
+}
+
+// Error answers quote a short, elided excerpt of what they are about.
+TEST(CliBatch, ErrorsQuoteOnlyAnExcerpt) {
+    const std::string longText(100000, 'x');
+    const std::string lines[] = {
+        R"({"category":")" + longText + R"(","input":"1","from":"m","to":"m"})",
+        R"({"category":"length","input":"1","from":"m","to":"m",")" + longText + R"(":"1"})",
+        R"({"category":"length","input":"1","from":"m","to":"m"})" + longText,
+        R"({"category":"length","input":")" + longText + R"(","from":"m","to":"m",)" + longText,
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line.substr(0, 60));
+        tramelo::cli::BatchSession session({});
+        std::string output;
+        session.handleLine(line, output);
+        const Json answer = Json::parse(output);
+        EXPECT_EQ(answer.at("outcome"), "error");
+        const auto text = answer.at("text").get<std::string>();
+        EXPECT_LT(text.size(), 200U) << text;
+        EXPECT_TRUE(text.ends_with("xxx\u2026\"") || text.ends_with("xxx\u2026'")) << text;
+    }
 }
 
 TEST(CliBatch, InvalidBytesQuotedInAnErrorBecomeReplacementCharacters) {
@@ -305,8 +413,9 @@ TEST(CliBatch, TextsAreEscaped) {
     EXPECT_EQ(Json::parse(output).at("text"), std::string("unknown category \"a\0b\"", 22));
 }
 
-// A fault's message is a C string (what()), so one that quotes an input with a
-// NUL in it ends there; the answer is still a well-formed fault line.
+// A fault's message quotes the input whole, a NUL in it included (the answer
+// takes Exception::message(), not what(), which would end at the NUL), and
+// the answer is still a well-formed fault line.
 TEST(CliBatch, InputWithNulIsAFault) {
     tramelo::cli::BatchSession session({});
     std::string output;

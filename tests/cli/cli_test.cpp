@@ -89,6 +89,36 @@ const UsageCase kUsageCases[] = {
     {{"--list", "length", "area"}, "--list takes at most one CATEGORY"},
     {{"--batch", "length"}, "--batch takes no arguments"},
     {{"--list", "--batch"}, "--list and --batch can't be combined"},
+    // Separators that would clash with the number grammar.
+    {{"--separator", "5", "length", "155", "m", "ft"},
+     "the separator must not be a digit, a sign, e, E, a blank, a quote or a control character, "
+     "not '5'"},
+    {{"--separator=e", "length", "1e5", "m", "ft"},
+     "the separator must not be a digit, a sign, e, E, a blank, a quote or a control character, "
+     "not 'e'"},
+    {{"--separator", "-", "--batch"},
+     "the separator must not be a digit, a sign, e, E, a blank, a quote or a control character, "
+     "not '-'"},
+    {{"--separator", "\n", "length", "1", "m", "ft"},
+     "the separator must not be a digit, a sign, e, E, a blank, a quote or a control character, "
+     "not '\n'"},
+    {{"--separator", "\xC2\xA0", "length", "1", "m", "ft"},
+     "the separator must not be a digit, a sign, e, E, a blank, a quote or a control character, "
+     "not '\xC2\xA0'"},
+    // Texts in another character set than UTF-8 (here ISO 8859-2).
+    {{"D\xE9lka", "1", "m", "yd"},
+     "argument 'D\xE9lka' is not UTF-8 text: tramelo-convert reads and writes UTF-8 only, "
+     "whatever the locale's character set"},
+    {{"temperature", "1",
+      "\xB0"
+      "C",
+      "K"},
+     "argument '\xB0"
+     "C' is not UTF-8 text: tramelo-convert reads and writes UTF-8 only, "
+     "whatever the locale's character set"},
+    {{"--list", "Rychlost\xFF"},
+     "argument 'Rychlost\xFF' is not UTF-8 text: tramelo-convert reads and writes UTF-8 only, "
+     "whatever the locale's character set"},
 };
 
 TEST(CliUsage, BadCommandLineExits64WithAHint) {
@@ -116,6 +146,20 @@ TEST(CliUsage, HelpGoesToStandardOutput) {
         for (std::string_view word : {"--list", "--batch", "--separator", "[vyberte]", "Délka"}) {
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
         }
+    }
+}
+
+// Whatever can't be written is reported, never an exit status of 0.
+TEST(CliOutput, WriteFailureExits74WithAMessage) {
+    const Args cases[] = {
+        {"length", "1", "m", "ft"}, {"--list"}, {"--list", "length"}, {"--help"}, {"-h"}};
+    for (const Args& args : cases) {
+        SCOPED_TRACE(describe(args));
+        std::istringstream in;
+        std::ostream out(nullptr); // every write fails
+        std::ostringstream err;
+        EXPECT_EQ(tramelo::cli::runCli(args, in, out, err, {}), 74);
+        EXPECT_EQ(err.str(), "tramelo-convert: can't write the output\n");
     }
 }
 

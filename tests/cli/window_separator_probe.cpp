@@ -12,8 +12,9 @@
 int main(int argc, char** argv) {
     const QApplication application(argc, argv);
     const TfrmHlavni window;
-    const std::string_view separator = window.decimalSeparator().text();
-    std::fwrite(separator.data(), 1, separator.size(), stdout);
+    const tramelo::DecimalSeparator separator = window.decimalSeparator();
+    const std::string_view text = separator.text();
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 #include "tramelo/catalogue.h"
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <cmath>
 #include <set>
@@ -10,6 +11,55 @@
 
 namespace tramelo {
 namespace {
+
+// A number of the extended format (64-bit significand, rounding to nearest)
+// computed by GNU MPFR: arithmetic and decimal constants that do not come
+// from the compiler's long double, to check the rules against.
+class Extended {
+public:
+    explicit Extended(long double value) {
+        mpfr_init2(value_, kPrecision);
+        mpfr_set_ld(value_, value, MPFR_RNDN);
+    }
+    // The exact decimal, rounded once to the format.
+    explicit Extended(const char* decimal) {
+        mpfr_init2(value_, kPrecision);
+        mpfr_set_str(value_, decimal, 10, MPFR_RNDN);
+    }
+    ~Extended() { mpfr_clear(value_); }
+    Extended(const Extended&) = delete;
+    Extended& operator=(const Extended&) = delete;
+    Extended(Extended&&) = delete;
+    Extended& operator=(Extended&&) = delete;
+
+    [[nodiscard]] long double get() const { return mpfr_get_ld(value_, MPFR_RNDN); }
+
+    // One operation, rounded once; the result is exact as a long double.
+    friend long double operator+(const Extended& a, const Extended& b) {
+        return apply(mpfr_add, a, b);
+    }
+    friend long double operator-(const Extended& a, const Extended& b) {
+        return apply(mpfr_sub, a, b);
+    }
+    friend long double operator*(const Extended& a, const Extended& b) {
+        return apply(mpfr_mul, a, b);
+    }
+    friend long double operator/(const Extended& a, const Extended& b) {
+        return apply(mpfr_div, a, b);
+    }
+
+private:
+    static constexpr mpfr_prec_t kPrecision = 64;
+    using Operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+
+    static long double apply(Operation operation, const Extended& a, const Extended& b) {
+        Extended result(0.0L);
+        operation(result.value_, a.value_, b.value_, MPFR_RNDN);
+        return result.get();
+    }
+
+    mpfr_t value_;
+};
 
 std::vector<std::string> unitNames(Category category) {
     std::vector<std::string> names;
@@ -111,9 +161,10 @@ TEST(Catalogue, FromBaseIsATrueDivision) {
     // bit for some inputs; the rule must be the division.
     const Unit* foot = findUnit(Category::Length, "ft");
     ASSERT_NE(foot, nullptr);
+    const Extended footInMetres("0.3048");
     for (int i = 1; i < 2000; ++i) {
         const long double b = static_cast<long double>(i) / 7.0L;
-        EXPECT_EQ(fromBase(*foot, b), b / 0.3048L);
+        EXPECT_EQ(fromBase(*foot, b), Extended(b) / footInMetres) << i << "/7";
     }
 }
 
@@ -123,10 +174,13 @@ TEST(Catalogue, TemperatureRulesApplyTheOffsetInTheRightOrder) {
     ASSERT_NE(fahrenheit, nullptr);
     ASSERT_NE(kelvin, nullptr);
     EXPECT_EQ(toBase(*fahrenheit, 212.0L), 100.0L);
-    EXPECT_EQ(toBase(*fahrenheit, 50.0L), (50.0L - 32.0L) / 1.8L);
-    EXPECT_EQ(fromBase(*fahrenheit, 37.0L), 37.0L * 1.8L + 32.0L);
-    EXPECT_EQ(toBase(*kelvin, 0.0L), -273.15L);
-    EXPECT_EQ(fromBase(*kelvin, 0.0L), 273.15L);
+    // °C = (°F - 32) / 1.8 and °F = °C × 1.8 + 32, one rounding per step.
+    const Extended ratio("1.8");
+    const Extended offset("32");
+    EXPECT_EQ(toBase(*fahrenheit, 50.0L), Extended(Extended("50") - offset) / ratio);
+    EXPECT_EQ(fromBase(*fahrenheit, 37.0L), Extended(Extended("37") * ratio) + offset);
+    EXPECT_EQ(toBase(*kelvin, 0.0L), Extended("-273.15").get());
+    EXPECT_EQ(fromBase(*kelvin, 0.0L), Extended("273.15").get());
     EXPECT_EQ(fromBase(*kelvin, -273.15L), 0.0L);
 }
 

@@ -212,6 +212,7 @@ TEST_F(ConvertCommandTest, OverflowLeavesTheWorkingValueThatWasToBeStored) {
 
     try {
         (void)run(Category::Length, "1e400", "m", "m");
+        ADD_FAILURE() << "1e400 was stored without a fault";
     } catch (const EMathError& error) {
         EXPECT_STREQ(error.what(), "Floating point overflow");
         EXPECT_STREQ(error.kind(), "EOverflow");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -24,6 +25,52 @@ struct ReadCase {
 
 void PrintTo(const ReadCase& c, std::ostream* os) {
     *os << '"' << c.text << "\" sep \"" << c.separator.text() << '"';
+}
+
+// Names a row after its text, spelt out: "-1.5" is minus_1_point_5, a
+// non-ASCII or control byte its hex code ("1\0" is 1_x00).
+std::string nameOfRow(const ::testing::TestParamInfo<ReadCase>& row) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string name;
+    const auto word = [&name](std::string_view w) {
+        if (!name.empty()) {
+            name += '_';
+        }
+        name += w;
+    };
+    bool inRun = false; // inside a run of letters and digits
+    for (const char c : row.param.text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 && byte < 0x80) {
+            if (!inRun) {
+                word("");
+            }
+            name += c;
+            inRun = true;
+            continue;
+        }
+        inRun = false;
+        switch (c) {
+        case ' ':
+            word("blank");
+            break;
+        case '.':
+            word("point");
+            break;
+        case ',':
+            word("comma");
+            break;
+        case '+':
+            word("plus");
+            break;
+        case '-':
+            word("minus");
+            break;
+        default:
+            word(std::string{'x', kHex[byte >> 4U], kHex[byte & 0xFU]});
+        }
+    }
+    return name.empty() ? "empty" : name;
 }
 
 class ReadTable : public ::testing::TestWithParam<ReadCase> {};
@@ -71,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"1e4999", kDot, kNaN}, ReadCase{"1.2e4932", kDot, kNaN},
         ReadCase{"1e5000", kDot, kNaN}, ReadCase{"1e05000", kDot, kNaN},
         ReadCase{"1e-5000", kDot, kNaN}, ReadCase{"1e9999", kDot, kNaN},
-        ReadCase{std::string("1\0", 2), kDot, kNaN}));
+        ReadCase{std::string("1\0", 2), kDot, kNaN}),
+    nameOfRow);
 
 INSTANTIATE_TEST_SUITE_P(
     Separator, ReadTable,
@@ -79,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{",", kComma, 0.0L}, ReadCase{"-,", kComma, -0.0L},
                       ReadCase{"-1,25e2", kComma, -125.0L}, ReadCase{"1,000", kComma, 1.0L},
                       ReadCase{"1٫5", DecimalSeparator::fromText("٫"), 1.5L},
-                      ReadCase{"1\xD9", DecimalSeparator::fromText("٫"), kNaN}));
+                      ReadCase{"1\xD9", DecimalSeparator::fromText("٫"), kNaN}),
+    nameOfRow);
 
 TEST(DecimalSeparator, OneCharacterOrElseThePoint) {
     EXPECT_EQ(DecimalSeparator().text(), ".");

@@ -13,7 +13,18 @@
 namespace tramelo {
 namespace {
 
-TEST(NumericEnvironment, RestoresRoundingToNearest) {
+// Each test puts the floating-point unit into another mode on purpose; the
+// fixture gives the next test the mode it found, even when a check fails.
+class NumericEnvironment : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(std::fegetenv(&saved_), 0); }
+    void TearDown() override { std::fesetenv(&saved_); }
+
+private:
+    std::fenv_t saved_{};
+};
+
+TEST_F(NumericEnvironment, RestoresRoundingToNearest) {
     std::fesetround(FE_UPWARD);
     EXPECT_FALSE(numericEnvironmentIsSetUp());
     setUpNumericEnvironment();
@@ -22,7 +33,7 @@ TEST(NumericEnvironment, RestoresRoundingToNearest) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-TEST(NumericEnvironment, RestoresExtendedPrecisionOfTheX87) {
+TEST_F(NumericEnvironment, RestoresExtendedPrecisionOfTheX87) {
     fpu_control_t word = 0;
     _FPU_GETCW(word);
     const fpu_control_t doublePrecision =

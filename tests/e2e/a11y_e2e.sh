@@ -41,22 +41,10 @@ if [ -z "${TRAMELO_A11Y_SESSION:-}" ]; then
 fi
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || skip "no D-Bus session bus"
 
-work=$(mktemp -d)
-xvfb_pid=
-bus_pid=
-program_pid=
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 # The X server picks a free display itself and writes its number when ready.
 # shellcheck source=scripts/xvfb.sh
 . "$(dirname "$0")/../../scripts/xvfb.sh"
+make_work_dir program_pid bus_pid xvfb_pid
 start_xvfb "$work" || skip "no X server for the test"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -84,8 +72,7 @@ LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSI
     "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tramelo 1\.0 " | head -n 1)
-if [ -z "$window" ]; then
+if ! window=$(wait_for_window "$program_pid" "^Tramelo 1\.0 "); then
     echo "FAIL: the main window did not appear" >&2
     cat "$work/program.log" >&2
     exit 1

@@ -19,17 +19,6 @@ for tool in xdotool xclip; do
     fi
 done
 
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 # The X server picks a free display itself and writes its number when ready.
 if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is not installed, so no X server can be started" >&2
@@ -37,6 +26,7 @@ if ! command -v Xvfb >/dev/null; then
 fi
 # shellcheck source=scripts/xvfb.sh
 . "$(dirname "$0")/../../scripts/xvfb.sh"
+make_work_dir xvfb_pid program_pid
 if ! start_xvfb "$work"; then
     echo "SKIP: no X server for the test" >&2
     exit 77
@@ -54,8 +44,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Tramelo 1\.0 " | head -n 1)
-if [ -z "$window" ]; then
+if ! window=$(wait_for_window "$program_pid" "^Tramelo 1\.0 "); then
     echo "FAIL: the main window did not appear" >&2
     cat "$work/program.log" >&2
     exit 1

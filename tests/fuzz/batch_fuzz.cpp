@@ -1,20 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: tramelo-convert's batch protocol, run in-process.
 //
-// Input: the first byte picks the default separator, the rest is the batch
-// input, any bytes, cut into lines at '\n'. Each line must get exactly one
-// answer line, a JSON object whose "outcome" is "result", "message", "fault"
-// or "error"; every outcome but "error" carries the command's working values,
-// which must read back as exactly the doubles the command holds.
+// Input: the first byte picks the default separator (byte modulo 3) and the
+// line limit (the documented 1 MiB, or 16 to 512 bytes so that short inputs
+// reach it); the rest is the batch input, any bytes, cut into lines at '\n'.
+//
+// The input reaches runBatch in small pieces, as from a pipe. Checked:
+//   - whenever the tool waits for the next piece, every complete line it has
+//     had is answered and those answers are flushed;
+//   - one answer line per input line, a JSON object whose "outcome" is
+//     "result", "message", "fault" or "error" with the fields that go with it;
+//   - a line beyond the limit gets the line-length error; every other line
+//     gets exactly the answer that BatchSession::handleLine gives it when the
+//     lines are handed over one by one, and the written working values read
+//     back as exactly the command's doubles;
+//   - the memory that runBatch holds at its peak is bounded by a multiple of
+//     the line limit, whatever the input's length.
 #include "fuzz_support.h"
 #include "tramelo/cli/batch.h"
 #include "tramelo/cli/run_cli.h"
 
 #include <nlohmann/json.hpp>
+#include <sanitizer/allocator_interface.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +37,118 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The lines std::getline gives: a last line without '\n' counts, an empty
+// ------------------------------------------------------------ memory watch
+
+// Allocation bytes that runBatch holds, counted through the sanitizer
+// allocator's hooks while tracking is on.
+struct MemoryWatch {
+    bool tracking = false;
+    long long live = 0;
+    long long peak = 0;
+};
+MemoryWatch memory;
+
+void onAllocate(const volatile void* /*pointer*/, std::size_t size) {
+    if (memory.tracking) {
+        memory.live += static_cast<long long>(size);
+        memory.peak = std::max(memory.peak, memory.live);
+    }
+}
+
+void onFree(const volatile void* pointer) {
+    if (memory.tracking && pointer != nullptr) {
+        memory.live -= static_cast<long long>(__sanitizer_get_allocated_size(pointer));
+    }
+}
+
+// Stops the counting for the test harness's own work inside runBatch's calls.
+class Untracked {
+public:
+    Untracked() noexcept : was_(memory.tracking) { memory.tracking = false; }
+    ~Untracked() { memory.tracking = was_; }
+    Untracked(const Untracked&) = delete;
+    Untracked& operator=(const Untracked&) = delete;
+    Untracked(Untracked&&) = delete;
+    Untracked& operator=(Untracked&&) = delete;
+
+private:
+    bool was_;
+};
+
+// --------------------------------------------------------------- the pipes
+
+std::size_t countLines(std::string_view text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// What the tool writes; sync() is a flush.
+class RecordingOutput final : public std::streambuf {
+public:
+    [[nodiscard]] const std::string& bytes() const noexcept { return bytes_; }
+    [[nodiscard]] std::size_t flushedLines() const noexcept { return flushedLines_; }
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const Untracked untracked;
+        bytes_.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            const Untracked untracked;
+            bytes_ += traits_type::to_char_type(c);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        flushedLines_ = countLines(bytes_);
+        return 0;
+    }
+
+private:
+    std::string bytes_;
+    std::size_t flushedLines_ = 0;
+};
+
+// The input in pieces of 1 to 97 bytes, never more than one piece waiting:
+// each underflow is the moment the tool would wait for a pipe.
+class TrickleInput final : public std::streambuf {
+public:
+    TrickleInput(std::string_view data, const RecordingOutput& output)
+        : data_(data), output_(output), state_(static_cast<std::uint32_t>(data.size()) | 1U) {}
+
+protected:
+    int_type underflow() override {
+        const Untracked untracked;
+        // Every complete line handed over so far must be answered, flushed.
+        const std::size_t complete = countLines(data_.substr(0, pos_));
+        if (output_.flushedLines() != complete) {
+            fail("the tool waits for input with answers held back",
+                 std::to_string(complete) + " complete lines, " +
+                     std::to_string(output_.flushedLines()) + " answers flushed");
+        }
+        if (pos_ == data_.size()) {
+            return traits_type::eof();
+        }
+        state_ = state_ * 1103515245U + 12345U;
+        const std::size_t size =
+            std::min<std::size_t>(1 + (state_ >> 16U) % 97, data_.size() - pos_);
+        char* begin = const_cast<char*>(data_.data() + pos_); // NOLINT: read only
+        setg(begin, begin, begin + size);
+        pos_ += size;
+        return traits_type::to_int_type(*begin);
+    }
+
+private:
+    std::string_view data_;
+    const RecordingOutput& output_;
+    std::size_t pos_ = 0;
+    std::uint32_t state_;
+};
+
+// ---------------------------------------------------------------- checking
+
+// The lines runBatch reads: a last line without '\n' counts, an empty
 // remainder after the last '\n' doesn't.
 std::vector<std::string_view> lines(std::string_view text) {
     std::vector<std::string_view> result;
@@ -42,7 +166,7 @@ bool same(double a, double b) {
 
 // Checks one answer line and returns it parsed.
 Json checkAnswer(std::string_view answer, std::string_view request) {
-    const std::string context = std::string(answer) + " <- " + std::string(request);
+    const std::string context = std::string(answer) + " <- " + std::string(request.substr(0, 200));
     Json object;
     try {
         object = Json::parse(answer);
@@ -71,35 +195,88 @@ Json checkAnswer(std::string_view answer, std::string_view request) {
     return object;
 }
 
-void run(const std::uint8_t* data, std::size_t size) {
-    Bytes bytes(data, size);
-    const DecimalSeparator separator = separatorFromByte(bytes.byte());
-    const std::string_view input = bytes.rest();
-    const std::vector<std::string_view> requests = lines(input);
+std::size_t lineLimit(std::uint8_t byte) {
+    if ((byte / 3) % 2 == 0) {
+        return cli::kMaxLineBytes;
+    }
+    return std::size_t{16} << ((byte / 6) % 6U);
+}
 
-    // The whole stream, as the tool runs it.
-    std::istringstream in{std::string(input)};
-    std::ostringstream out;
+// Runs the batch with memory tracking; returns the peak of what it held.
+long long runTracked(std::string_view input, DecimalSeparator separator, std::size_t limit,
+                     RecordingOutput& output, std::string& errors, int& status) {
+    TrickleInput trickle(input, output);
+    std::istream in(&trickle);
+    std::ostream out(&output);
     std::ostringstream err;
-    const int status = cli::runBatch(in, out, err, separator);
-    check(status == cli::kExitOk, "the batch didn't end normally", err.str());
-    const std::string output = out.str();
-    check(output.empty() || output.back() == '\n', "the last answer has no line end", output);
-    const std::vector<std::string_view> answers = lines(output);
-    check(answers.size() == requests.size(), "not one answer line per input line", output);
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        checkAnswer(answers[i], requests[i]);
+    memory = {true, 0, 0};
+    status = cli::runBatch(in, out, err, separator, limit);
+    memory.tracking = false;
+    errors = err.str();
+    return memory.peak;
+}
+
+void run(const std::uint8_t* data, std::size_t size) {
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(onAllocate, onFree) != 0;
+    check(hooked, "the allocation hooks could not be installed", {});
+
+    Bytes bytes(data, size);
+    const std::uint8_t first = bytes.byte();
+    const DecimalSeparator separator = separatorFromByte(first);
+    const std::size_t limit = lineLimit(first);
+    const std::string input(bytes.rest());
+
+    // What runBatch holds with no line at all: its reading buffer and such.
+    static const long long fixedBytes = [] {
+        RecordingOutput output;
+        std::string errors;
+        int status = 0;
+        return runTracked({}, {}, 16, output, errors, status);
+    }();
+
+    RecordingOutput output;
+    std::string errors;
+    int status = 0;
+    const long long peak = runTracked(input, separator, limit, output, errors, status);
+    check(status == cli::kExitOk, "the batch didn't end normally", errors);
+    // A line, its decoded fields, the convert command's fault message and the
+    // escaped answer each take at most a few times the line's length.
+    if (limit != cli::kMaxLineBytes) {
+        const long long bound = fixedBytes + 40 * static_cast<long long>(limit) + 8192;
+        check(peak <= bound, "runBatch held more memory than the line limit allows",
+              std::to_string(peak) + " bytes at the peak, bound " + std::to_string(bound));
     }
 
-    // Line by line: the written working values are the command's own.
+    const std::string& written = output.bytes();
+    check(written.empty() || written.back() == '\n', "the last answer has no line end", written);
+    check(output.flushedLines() == countLines(written), "answers left unflushed at the end",
+          written);
+    const std::vector<std::string_view> requests = lines(input);
+    const std::vector<std::string_view> answers = lines(written);
+    check(answers.size() == requests.size(), "not one answer line per input line", written);
+
+    // Line by line: the same answers, and the written working values are the
+    // command's own.
     cli::BatchSession session(separator);
-    for (const std::string_view request : requests) {
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const Json object = checkAnswer(answers[i], requests[i]);
+        if (requests[i].size() > limit) {
+            const std::string expected = "line too long: " + std::to_string(requests[i].size()) +
+                                         " bytes, the limit is " + std::to_string(limit) + ";";
+            check(object["outcome"] == "error" &&
+                      object["text"].get<std::string>().starts_with(expected),
+                  "an overlong line without the line-length error", answers[i]);
+            continue;
+        }
+        std::string_view request = requests[i];
+        if (i == 0 && request.starts_with("\xEF\xBB\xBF")) {
+            request.remove_prefix(3); // a byte-order mark at the very start
+        }
         std::string answer;
         session.handleLine(request, answer);
-        check(!answer.empty() && answer.back() == '\n' && answer.find('\n') == answer.size() - 1,
-              "not exactly one answer line", answer);
-        answer.pop_back();
-        const Json object = checkAnswer(answer, request);
+        check(answer.size() == answers[i].size() + 1 && answer.back() == '\n' &&
+                  answer.starts_with(answers[i]),
+              "the stream's answer differs from the line's own", answer);
         if (object["outcome"] != "error") {
             check(same(object["base"].get<double>(), session.command().baseValue()) &&
                       same(object["value"].get<double>(), session.command().resultValue()),

@@ -4,7 +4,10 @@
 // categories, pressing the button, opening and closing about windows, changing
 // the decimal point. After every action the window must still be consistent,
 // and every conversion must have done exactly what the convert command does
-// with the texts the window showed at that moment.
+// with the texts the window showed at that moment. Typing is checked against
+// what a person expects to see: a typed character appears as typed (a unit
+// list may complete it, keeping the typed part and its case), and keys that
+// edit nothing, moving the focus and pressing the button change no text.
 //
 // The run is seeded; TRAMELO_ROBUST_SEED and TRAMELO_ROBUST_ACTIONS choose
 // another seed or a longer run. A failure prints the seed, the action's number
@@ -32,6 +35,7 @@
 #include <QRegularExpression>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -97,6 +101,20 @@ QString difference(const QStringList& actual, const QStringList& expected) {
         .arg(expected.size());
 }
 
+// Where two texts first differ, with a little of each around that place.
+QString textDifference(const QString& actual, const QString& expected) {
+    qsizetype i = 0;
+    while (i < actual.size() && i < expected.size() && actual.at(i) == expected.at(i)) {
+        ++i;
+    }
+    const qsizetype from = std::max<qsizetype>(0, i - 20);
+    return QStringLiteral("the text (%1 long) is '...%2', expected (%3 long) '...%4'")
+        .arg(actual.size())
+        .arg(actual.mid(from, 60))
+        .arg(expected.size())
+        .arg(expected.mid(from, 60));
+}
+
 // The separator the window is expected to use for a decimal point setting: the
 // setting itself when it is one character, else the full stop.
 QString expectedSeparator(const QString& setting) {
@@ -128,7 +146,11 @@ public:
                 unitNames_.append(fromUtf8(unit.name));
             }
         }
+        setCategory(tramelo::Category::Length);
     }
+
+    // The category whose unit names come up most often.
+    void setCategory(tramelo::Category category) { categoryNames_ = unitNames(category); }
 
     std::uint64_t below(std::uint64_t bound) { return random_() % bound; }
     bool chance(std::uint64_t percent) { return below(100) < percent; }
@@ -171,11 +193,15 @@ public:
         case 0:
             return digits(12);
         case 1: {
-            const QString& name = pick(unitNames_);
-            // The whole name or a beginning of it.
-            return chance(50) ? name
-                              : name.left(1 + static_cast<qsizetype>(
-                                                  below(static_cast<std::uint64_t>(name.size()))));
+            // The whole name or a beginning of it, mostly of the window's
+            // category, now and then in the other case: a unit list must keep
+            // it as typed.
+            const QString& name = pick(chance(50) ? categoryNames_ : unitNames_);
+            const QString piece =
+                chance(50) ? name
+                           : name.left(1 + static_cast<qsizetype>(
+                                               below(static_cast<std::uint64_t>(name.size()))));
+            return chance(50) ? (piece.isLower() ? piece.toUpper() : piece.toLower()) : piece;
         }
         case 2:
             // Any character of the Basic Multilingual Plane but surrogates and
@@ -245,6 +271,7 @@ public:
 private:
     std::mt19937_64& random_;
     QStringList unitNames_;
+    QStringList categoryNames_;
 };
 
 // Sends a key stroke to a widget as the window system would deliver it.
@@ -261,6 +288,52 @@ void sendStroke(QWidget* target, const Stroke& stroke) {
     } else {
         QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, stroke.text, Qt::NoModifier);
     }
+}
+
+// Whether a key stroke may change the text of the control it goes to: typed
+// text, deleting, pasting, undoing, and choosing a list entry with the arrow
+// and page keys. Moving the caret, selecting, copying, Tab, Enter and Esc
+// change no text.
+bool editsText(const Stroke& stroke) {
+    if (!stroke.text.isEmpty()) {
+        return true;
+    }
+    switch (stroke.key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Space:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    case Qt::Key_V:
+    case Qt::Key_Z:
+        return stroke.modifiers == Qt::ControlModifier;
+    default:
+        return false;
+    }
+}
+
+// What typing text into a line edit gives as a person expects it: the text
+// takes the place of the selection, or goes in at the caret, exactly as
+// typed; caret is where the caret then stands. A box at its length limit
+// takes only what fits, counted as Qt counts it, in UTF-16 code units.
+struct Typed {
+    QString text;
+    qsizetype caret = 0;
+};
+
+Typed typedInto(const QLineEdit& edit, const QString& typed) {
+    Typed result{edit.text(), edit.cursorPosition()};
+    if (edit.hasSelectedText()) {
+        result.caret = edit.selectionStart();
+        result.text.remove(result.caret, edit.selectedText().size());
+    }
+    const QString fits = typed.left(std::max<qsizetype>(0, edit.maxLength() - result.text.size()));
+    result.text.insert(result.caret, fits);
+    result.caret += fits.size();
+    return result;
 }
 
 } // namespace
@@ -295,6 +368,79 @@ private:
     // The actions so far, the last few of them kept for a failure's report.
     std::deque<QString> history_;
     QStringList failures_;
+
+    // The three texts a conversion reads.
+    struct Texts {
+        QString input;
+        QString source;
+        QString target;
+    };
+
+    [[nodiscard]] Texts texts() const {
+        return {edtZ()->text(), CBoxZ()->currentText(), CBoxDo()->currentText()};
+    }
+
+    // Checks that of the three texts at most the one of changeable (none when
+    // it is null) is no longer what it was.
+    void expectTextsKept(const Texts& before, const QWidget* changeable, const QString& by) {
+        const Texts now = texts();
+        const auto check = [&](const QWidget* control, const QString& old, const QString& current) {
+            if (control != changeable && current != old) {
+                failures_.append(
+                    QStringLiteral("%1 changed the text of %2 from '%3' to '%4'")
+                        .arg(by, control->objectName(), old.left(200), current.left(200)));
+            }
+        };
+        check(edtZ(), before.input, now.input);
+        check(CBoxZ(), before.source, now.source);
+        check(CBoxDo(), before.target, now.target);
+    }
+
+    // The input box or unit list whose text a key stroke to target edits, or
+    // null.
+    [[nodiscard]] QWidget* textControlOf(const QWidget* target) const {
+        for (QWidget* control : {static_cast<QWidget*>(edtZ()), static_cast<QWidget*>(CBoxZ()),
+                                 static_cast<QWidget*>(CBoxDo())}) {
+            if (target == control || (target != nullptr && target->parentWidget() == control)) {
+                return control;
+            }
+        }
+        return nullptr;
+    }
+
+    static QLineEdit* lineEditOf(QWidget* control) {
+        if (auto* list = qobject_cast<QComboBox*>(control)) {
+            return list->lineEdit();
+        }
+        return qobject_cast<QLineEdit*>(control);
+    }
+
+    // Checks a typed character against what a person expects to see: the
+    // text as typed, or (when the control takes no such character) the text
+    // as it was. A unit list may also complete it: the text up to the caret
+    // stays exactly as typed, case included, and the selected rest makes it
+    // one of the list's unit names, apart from case.
+    void checkTyped(QWidget* control, const QString& before, const Typed& typed) {
+        const QString now = lineEditOf(control)->text();
+        if (now == before || now == typed.text) {
+            return;
+        }
+        const QString kept = typed.text.left(typed.caret);
+        const bool completed = control != edtZ() && now.startsWith(kept) &&
+                               lineEditOf(control)->selectedText() == now.mid(kept.size()) &&
+                               unitNames(category_).contains(now, Qt::CaseInsensitive);
+        expect(completed, QStringLiteral("typing into %1: %2")
+                              .arg(control->objectName(), textDifference(now, typed.text)));
+    }
+
+    // Moves the focus as Tab or a click would; no text changes by that.
+    void focusOn(QWidget* control) {
+        const Texts before = texts();
+        activateMainWindow();
+        control->setFocus(Qt::TabFocusReason);
+        expectTextsKept(before, nullptr,
+                        QStringLiteral("moving the focus to ") + control->objectName());
+    }
 
     void note(const QString& action) {
         history_.push_back(action);
@@ -508,8 +654,7 @@ private:
     // --- the actions ---
 
     void typeInto(QWidget* control) {
-        activateMainWindow();
-        control->setFocus(Qt::TabFocusReason);
+        focusOn(control);
         // Tab selects the whole text; now and then the caret goes to the end
         // instead, so that the new text is appended.
         auto* edit = qobject_cast<QLineEdit*>(control);
@@ -521,23 +666,39 @@ private:
             edit->end(false);
         }
         const QList<Stroke> strokes = source_->strokes();
-        QString typed;
+        QString keys;
         for (const Stroke& stroke : strokes) {
-            typed += describe(stroke);
+            keys += describe(stroke);
         }
         note(QStringLiteral("type into %1%2: %3")
                  .arg(control->objectName(), append ? QStringLiteral(" (at the end)") : QString(),
-                      typed.size() > 120 ? typed.left(120) + QStringLiteral("...") : typed));
+                      keys.size() > 120 ? keys.left(120) + QStringLiteral("...") : keys));
         for (const Stroke& stroke : strokes) {
-            sendStroke(keyboardTarget(), stroke);
+            QWidget* target = keyboardTarget();
+            QWidget* textControl = textControlOf(target);
+            const Texts before = texts();
+            const QString textBefore =
+                textControl != nullptr ? lineEditOf(textControl)->text() : QString();
+            const Typed typed = textControl != nullptr && !stroke.text.isEmpty()
+                                    ? typedInto(*lineEditOf(textControl), stroke.text)
+                                    : Typed{};
+            sendStroke(target, stroke);
             deliverClicks();
+            expectTextsKept(before, editsText(stroke) ? textControl : nullptr,
+                            QStringLiteral("the key ") + describe(stroke));
+            if (textControl != nullptr && !stroke.text.isEmpty()) {
+                checkTyped(textControl, textBefore, typed);
+            }
+            if (!failures_.isEmpty()) {
+                return;
+            }
         }
     }
 
     void chooseListEntry() {
         QComboBox* list = source_->chance(50) ? CBoxZ() : CBoxDo();
-        activateMainWindow();
-        list->setFocus(Qt::TabFocusReason);
+        focusOn(list);
+        const Texts before = texts();
         if (source_->chance(50)) {
             static const QList<Qt::Key> keys{Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,
                                              Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
@@ -562,6 +723,12 @@ private:
             QTest::keyClick(list->view(), source_->chance(80) ? Qt::Key_Return : Qt::Key_Escape);
         }
         deliverClicks();
+        // The list shows what it showed, or one of its entries.
+        expectTextsKept(before, list, QStringLiteral("choosing an entry"));
+        const QString now = list->currentText();
+        const QString old = list == CBoxZ() ? before.source : before.target;
+        expect(now == old || unitNames(category_).contains(now),
+               QStringLiteral("choosing an entry in %1 gave '%2'").arg(list->objectName(), now));
     }
 
     void switchCategory() {
@@ -574,6 +741,7 @@ private:
         const double value = window_->convertCommand().resultValue();
         items.at(index)->trigger();
         category_ = tramelo::categories()[static_cast<std::size_t>(index)].id;
+        source_->setCategory(category_);
         deliverClicks();
         for (QComboBox* list : {CBoxZ(), CBoxDo()}) {
             expect(list->currentText() == kPlaceholder && list->currentIndex() == -1,
@@ -588,6 +756,7 @@ private:
     }
 
     void pressButton() {
+        const Texts before = texts();
         switch (source_->below(3)) {
         case 0:
             note(QStringLiteral("click the button"));
@@ -595,19 +764,18 @@ private:
             break;
         case 1:
             note(QStringLiteral("Space on the button"));
-            activateMainWindow();
-            btnProved()->setFocus(Qt::TabFocusReason);
+            focusOn(btnProved());
             QTest::keyClick(keyboardTarget(), Qt::Key_Space);
             break;
         default:
             note(QStringLiteral("Enter on the button"));
-            activateMainWindow();
-            btnProved()->setFocus(Qt::TabFocusReason);
+            focusOn(btnProved());
             QTest::keyClick(keyboardTarget(), Qt::Key_Return);
             break;
         }
         expect(pendingClicks_ == 1, QStringLiteral("%1 clicks for one press").arg(pendingClicks_));
         deliverClicks();
+        expectTextsKept(before, nullptr, QStringLiteral("pressing the button"));
     }
 
     void openAbout() {
@@ -682,8 +850,7 @@ private:
                  .arg(text.size())
                  .arg(text.left(60)));
         QApplication::clipboard()->setText(text);
-        activateMainWindow();
-        edtZ()->setFocus(Qt::TabFocusReason);
+        focusOn(edtZ());
         QTest::keyClick(keyboardTarget(), Qt::Key_V, Qt::ControlModifier);
         deliverClicks();
     }
@@ -735,12 +902,25 @@ private:
             (source_->chance(20) ? QStringLiteral("e") + QString::number(source_->below(40))
                                  : QString());
         note(QStringLiteral("convert %1 %2 -> %3").arg(number, from, to));
-        activateMainWindow();
-        edtZ()->setText(number);
-        CBoxZ()->setEditText(from);
-        CBoxDo()->setEditText(to);
+        typeWhole(edtZ(), number);
+        typeWhole(CBoxZ(), from);
+        typeWhole(CBoxDo(), to);
         QTest::mouseClick(btnProved(), Qt::LeftButton);
         deliverClicks();
+    }
+
+    // Replaces a control's text by typing: Tab selects it all, the keys
+    // replace it. A unit name typed into its list stays exactly that name.
+    void typeWhole(QWidget* control, const QString& text) {
+        focusOn(control);
+        lineEditOf(control)->selectAll();
+        for (const char32_t code : text.toUcs4()) {
+            sendStroke(keyboardTarget(),
+                       Stroke{Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&code, 1)});
+        }
+        expect(lineEditOf(control)->text() == text,
+               QStringLiteral("typing '%1' into %2 gave '%3'")
+                   .arg(text, control->objectName(), lineEditOf(control)->text()));
     }
 
     void resetWindow() {
@@ -844,84 +1024,6 @@ private slots:
         QVERIFY(results_ > 0);
         QVERIFY(messages_ > 0);
         QVERIFY(faults_ > 0);
-    }
-
-    // A megabyte of digits, set at once or pasted. The input box keeps what
-    // its length limit allows (Qt's default, 32767 characters); that converts
-    // or fails with the error box, and the window goes on.
-    // A NUL pasted into the input box stays in the error box's text, and the
-    // text after it too.
-    void faultMessageWithNul() {
-        const QString pasted = QStringLiteral("1") + QChar(u'\0') + QStringLiteral("2");
-        QApplication::clipboard()->setText(pasted);
-        edtZ()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(keyboardTarget(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(edtZ()->text(), pasted);
-        CBoxZ()->setEditText(QStringLiteral("m"));
-        CBoxDo()->setEditText(QStringLiteral("yd"));
-        QTest::mouseClick(btnProved(), Qt::LeftButton);
-        QCOMPARE(presenter_.errors,
-                 QStringList{QStringLiteral("'") + pasted +
-                             QStringLiteral("' is not a valid floating point value.")});
-        QVERIFY(!edtDo()->isEnabled());
-    }
-
-    void megabyteOfDigits_data() {
-        QTest::addColumn<bool>("pasted");
-        QTest::addColumn<QString>("digits");
-        QTest::addColumn<QString>("result");
-        const QString ones(1'000'000, u'1');
-        const QString one = QString(999'999, u'0') + u'1';
-        const QString third = QStringLiteral("0.") + QString(999'998, u'3');
-        QTest::newRow("ones, set") << false << ones << QString();
-        QTest::newRow("ones, pasted") << true << ones << QString();
-        QTest::newRow("leading zeros, set") << false << one << QStringLiteral(" 0.00000000000");
-        QTest::newRow("leading zeros, pasted") << true << one << QStringLiteral(" 0.00000000000");
-        // Not a number either: the digit string, 32765 threes, is beyond the
-        // extended range, although the value is not.
-        QTest::newRow("a third, pasted") << true << third << QString();
-    }
-
-    void megabyteOfDigits() {
-        QFETCH(bool, pasted);
-        QFETCH(QString, digits);
-        QFETCH(QString, result);
-        const qsizetype limit = edtZ()->maxLength();
-        QCOMPARE(limit, 32767);
-        if (pasted) {
-            QApplication::clipboard()->setText(digits);
-            edtZ()->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(keyboardTarget(), Qt::Key_V, Qt::ControlModifier);
-        } else {
-            edtZ()->setText(digits);
-        }
-        const QString accepted = edtZ()->text();
-        QCOMPARE(accepted.size(), limit);
-        QVERIFY(digits.startsWith(accepted));
-
-        CBoxZ()->setEditText(QStringLiteral("m"));
-        CBoxDo()->setEditText(QStringLiteral("yd"));
-        QTest::mouseClick(btnProved(), Qt::LeftButton);
-        deliverClicks();
-        QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join(u'\n')));
-        if (result.isEmpty()) {
-            // Beyond the extended range: not a number.
-            QCOMPARE(presenter_.errors,
-                     QStringList{QStringLiteral("'") + accepted +
-                                 QStringLiteral("' is not a valid floating point value.")});
-            QVERIFY(!edtDo()->isEnabled());
-            QVERIFY(edtDo()->text().isEmpty());
-        } else {
-            QVERIFY(presenter_.errors.isEmpty());
-            QCOMPARE(edtDo()->text(), result);
-        }
-        QVERIFY(presenter_.information.isEmpty());
-
-        // The window goes on.
-        edtZ()->setText(QStringLiteral("1"));
-        QTest::mouseClick(btnProved(), Qt::LeftButton);
-        deliverClicks();
-        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
     }
 };
 

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -417,6 +418,81 @@ private slots:
         QCOMPARE(presenter_.errors, QStringList{QStringLiteral("Floating point overflow.")});
     }
 
+    // A NUL pasted into the input box stays in the error box's text, and the
+    // text after it too.
+    void faultMessageWithNul() {
+        const QString pasted = QStringLiteral("1") + QChar(u'\0') + QStringLiteral("2");
+        QApplication::clipboard()->setText(pasted);
+        edtZ()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edtZ()->text(), pasted);
+        CBoxZ()->setEditText(QStringLiteral("m"));
+        CBoxDo()->setEditText(QStringLiteral("yd"));
+        click(btnProved());
+        QCOMPARE(presenter_.errors,
+                 QStringList{QStringLiteral("'") + pasted +
+                             QStringLiteral("' is not a valid floating point value.")});
+        QVERIFY(!edtDo()->isEnabled());
+    }
+
+    // A megabyte of digits, set at once or pasted. The input box keeps what
+    // its length limit allows (Qt's default, 32767 characters); that converts
+    // or fails with the error box, and the window goes on.
+    void megabyteOfDigits_data() {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("result");
+        const QString ones(1'000'000, u'1');
+        const QString one = QString(999'999, u'0') + u'1';
+        const QString third = QStringLiteral("0.") + QString(999'998, u'3');
+        QTest::newRow("ones, set") << false << ones << QString();
+        QTest::newRow("ones, pasted") << true << ones << QString();
+        QTest::newRow("leading zeros, set") << false << one << QStringLiteral(" 0.00000000000");
+        QTest::newRow("leading zeros, pasted") << true << one << QStringLiteral(" 0.00000000000");
+        // Not a number either: the digit string, 32765 threes, is beyond the
+        // extended range, although the value is not.
+        QTest::newRow("a third, pasted") << true << third << QString();
+    }
+
+    void megabyteOfDigits() {
+        QFETCH(bool, pasted);
+        QFETCH(QString, digits);
+        QFETCH(QString, result);
+        const qsizetype limit = edtZ()->maxLength();
+        QCOMPARE(limit, 32767);
+        if (pasted) {
+            QApplication::clipboard()->setText(digits);
+            edtZ()->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_V, Qt::ControlModifier);
+        } else {
+            edtZ()->setText(digits);
+        }
+        const QString accepted = edtZ()->text();
+        QCOMPARE(accepted.size(), limit);
+        QVERIFY(digits.startsWith(accepted));
+
+        CBoxZ()->setEditText(QStringLiteral("m"));
+        CBoxDo()->setEditText(QStringLiteral("yd"));
+        click(btnProved());
+        if (result.isEmpty()) {
+            // Beyond the extended range: not a number.
+            QCOMPARE(presenter_.errors,
+                     QStringList{QStringLiteral("'") + accepted +
+                                 QStringLiteral("' is not a valid floating point value.")});
+            QVERIFY(!edtDo()->isEnabled());
+            QVERIFY(edtDo()->text().isEmpty());
+        } else {
+            QVERIFY(presenter_.errors.isEmpty());
+            QCOMPARE(edtDo()->text(), result);
+        }
+        QVERIFY(presenter_.information.isEmpty());
+
+        // The window goes on.
+        edtZ()->setText(QStringLiteral("1"));
+        click(btnProved());
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
+    }
+
     void categorySwitch_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<tramelo::Category>("category");
@@ -653,6 +729,35 @@ private slots:
         QCOMPARE(CBoxZ()->count(), 8);
         QCOMPARE(CBoxDo()->count(), 8);
         QCOMPARE(CBoxDo()->currentText(), QStringLiteral("yd"));
+    }
+
+    // Enter in a unit list leaves what was typed as it is, also while the
+    // list completes it: the completed rest stays selected, the typed case
+    // stays.
+    void enterKeepsTypedText_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("G completed to Grain, Enter") << "G" << Qt::Key_Return << "Grain";
+        QTest::newRow("G completed to Grain, keypad Enter") << "G" << Qt::Key_Enter << "Grain";
+        QTest::newRow("gr completed to grain, Enter") << "gr" << Qt::Key_Return << "grain";
+        QTest::newRow("LB, Enter") << "LB" << Qt::Key_Return << "LB";
+    }
+
+    void enterKeepsTypedText() {
+        QFETCH(QString, typed);
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, text);
+        action("Hmotnost1")->trigger();
+        typeIntoList(CBoxDo(), typed);
+        QCOMPARE(CBoxDo()->currentText(), text);
+        press(key);
+        QCOMPARE(CBoxDo()->currentText(), text);
+        QCOMPARE(CBoxDo()->lineEdit()->selectedText(), text.mid(typed.size()));
+        QCOMPARE(focusedControl(), CBoxDo());
+        press(Qt::Key_Tab);
+        QCOMPARE(CBoxDo()->currentText(), text);
+        QVERIFY(presenter_.information.isEmpty());
     }
 
     void buttonKeysConvert_data() {

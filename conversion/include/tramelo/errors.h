@@ -49,25 +49,13 @@ public:
     [[nodiscard]] const char* kind() const noexcept override { return "EOverflow"; }
 };
 
-// The remaining arithmetic faults exist for completeness: the converter only
-// divides by its own non-zero constants and never sees an infinity or a NaN,
-// so no input reaches them.
-class EZeroDivide : public EMathError {
-public:
-    EZeroDivide() : EMathError("Floating point division by zero") {}
-    [[nodiscard]] const char* kind() const noexcept override { return "EZeroDivide"; }
-};
-
+// A value that is not finite handed to the formatter. The converter never
+// produces one (every store that would give an infinity faults first), so no
+// input reaches it.
 class EInvalidOp : public EMathError {
 public:
     EInvalidOp() : EMathError("Invalid floating point operation") {}
     [[nodiscard]] const char* kind() const noexcept override { return "EInvalidOp"; }
-};
-
-class EUnderflow : public EMathError {
-public:
-    EUnderflow() : EMathError("Floating point underflow") {}
-    [[nodiscard]] const char* kind() const noexcept override { return "EUnderflow"; }
 };
 
 } // namespace tramelo

@@ -63,8 +63,10 @@ struct ReadResult {
     long double value; // meaningful when status is Ok
 };
 
-// Reads text as a number; never throws, never allocates more than a bounded
-// buffer, linear in the length of text.
+// Reads text as a number in four steps: the grammar, trimming D's zeros, the
+// range check, correct rounding. Never throws and allocates nothing (the
+// longest digit string that can be in range fits a buffer on the stack);
+// linear in the length of text.
 [[nodiscard]] ReadResult scanNumber(std::string_view text, DecimalSeparator separator) noexcept;
 
 // As scanNumber, but raises EConvertError "'<text>' is not a valid floating

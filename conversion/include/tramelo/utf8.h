@@ -60,6 +60,18 @@ struct Utf8Char {
     return {length, codePoint};
 }
 
+// True when text is well-formed UTF-8 throughout (the empty text included).
+[[nodiscard]] constexpr bool isWellFormedUtf8(std::string_view text) noexcept {
+    while (!text.empty()) {
+        const std::size_t length = decodeUtf8(text).length;
+        if (length == 0) {
+            return false;
+        }
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
 // True when text is exactly one well-formed UTF-8 character.
 [[nodiscard]] constexpr bool isSingleCharacter(std::string_view text) noexcept {
     const Utf8Char c = decodeUtf8(text);

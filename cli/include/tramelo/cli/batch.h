@@ -8,23 +8,29 @@
 // and gets exactly one output line, an object
 //   {"outcome": "result" | "message" | "fault", "text": "...",
 //    "kind": "EOverflow" (faults only), "base": <double>, "value": <double>}
-// or, for a line that can't be taken as a command (empty, not JSON, not an
-// object, a missing, unknown or mistyped field, an unknown category),
+// or, for a line that can't be taken as a command (empty, too long, not
+// JSON, not an object, a missing, unknown, repeated or mistyped field, an
+// unknown category, an unusable separator),
 //   {"outcome": "error", "text": "<what is wrong>"}.
 // base and value are the command's working values after the line; they are
-// written so that they read back as exactly the same double.
+// written so that they read back as exactly the same double. An error text
+// quotes at most a short excerpt of the line.
 #pragma once
 
+#include "tramelo/cli/request.h"
 #include "tramelo/convert_command.h"
 #include "tramelo/number_text.h"
 
-#include <array>
 #include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 namespace tramelo::cli {
+
+// The longest line taken as a command, in bytes without the line end: far
+// above any real command, and it bounds the memory a line can take.
+inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20U;
 
 class BatchSession {
 public:
@@ -36,24 +42,28 @@ public:
     // line, newline included, to output.
     void handleLine(std::string_view line, std::string& output);
 
-    [[nodiscard]] const ConvertCommand& command() const noexcept { return command_; }
+    // Answers a line of lineBytes bytes, more than the limit, that starts with
+    // start: an error, and the working values stay as they are.
+    static void handleOverlongLine(std::string_view start, std::size_t lineBytes, std::size_t limit,
+                                   std::string& output);
 
-    // The fields of a command line, in the order their problems are reported.
-    enum Field : std::size_t { kCategory, kInput, kFrom, kTo, kSeparator, kFieldCount };
+    [[nodiscard]] const ConvertCommand& command() const noexcept { return command_; }
 
 private:
     ConvertCommand command_; // one for the session: the working values persist
     DecimalSeparator defaultSeparator_;
-    // The fields' texts, kept from line to line so that their buffers are
-    // reused and a well-formed line costs no allocation.
-    std::array<std::string, kFieldCount> fields_;
+    RequestReader reader_;
 };
 
-// Reads lines from in until its end and writes each answer to out, flushed
-// line by line so that a program talking to the tool through pipes gets every
-// answer as soon as it is computed. Returns kExitOk when the input was read to
-// its end, kExitIoError when reading or writing failed.
+// Reads lines from in until its end and answers each on out. Answers are
+// written in large pieces while more complete lines are waiting, and all of
+// them are flushed before the tool waits for more input, so that a program
+// talking to the tool through pipes gets every answer as soon as it can use
+// it. A line longer than maxLineBytes gets an error answer and its rest is
+// read past without being stored; a byte-order mark is skipped at the very
+// start of the input only. Returns kExitOk when the input was read to its
+// end, kExitIoError (with a message on err) when reading or writing failed.
 int runBatch(std::istream& in, std::ostream& out, std::ostream& err,
-             DecimalSeparator defaultSeparator);
+             DecimalSeparator defaultSeparator, std::size_t maxLineBytes = kMaxLineBytes);
 
 } // namespace tramelo::cli

@@ -16,7 +16,12 @@ inline constexpr int kExitOk = 0;       // a result, a listing, a batch read to 
 inline constexpr int kExitMessage = 1;  // the convert command answered with a message
 inline constexpr int kExitFault = 2;    // the convert command raised a fault
 inline constexpr int kExitUsage = 64;   // bad command line
-inline constexpr int kExitIoError = 74; // the batch input or output failed
+inline constexpr int kExitIoError = 74; // the input or output failed
+
+// What a separator must not be, for the messages that refuse one
+// (DecimalSeparator::clashesWithNumbers).
+inline constexpr std::string_view kSeparatorClashRule =
+    "must not be a digit, a sign, e, E, a blank, a quote or a control character";
 
 // Runs the tool. args are the command-line arguments without the program
 // name; in is read only in batch mode; regionalSeparator is the default

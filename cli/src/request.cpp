@@ -1,0 +1,428 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tramelo/cli/request.h"
+
+#include "tramelo/utf8.h"
+
+namespace tramelo::cli {
+namespace {
+
+constexpr std::size_t kNoField = RequestReader::kFieldCount;
+// How much of the text a syntax error shows from where it stopped.
+constexpr std::size_t kFoundExcerptBytes = 16;
+
+constexpr bool isDigit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
+
+int hexDigit(char c) noexcept {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// The code unit of a \uXXXX escape whose four digits start text, or -1.
+long fourHexDigits(std::string_view text) noexcept {
+    if (text.size() < 4) {
+        return -1;
+    }
+    long value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int digit = hexDigit(text[i]);
+        if (digit < 0) {
+            return -1;
+        }
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0U | (c >> 6U));
+        out += static_cast<char>(0x80U | (c & 0x3FU));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0U | (c >> 12U));
+        out += static_cast<char>(0x80U | ((c >> 6U) & 0x3FU));
+        out += static_cast<char>(0x80U | (c & 0x3FU));
+    } else {
+        out += static_cast<char>(0xF0U | (c >> 18U));
+        out += static_cast<char>(0x80U | ((c >> 12U) & 0x3FU));
+        out += static_cast<char>(0x80U | ((c >> 6U) & 0x3FU));
+        out += static_cast<char>(0x80U | (c & 0x3FU));
+    }
+}
+
+} // namespace
+
+std::string excerpt(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        return std::string(text);
+    }
+    // Cut before a character that would not fit whole.
+    std::size_t cut = 0;
+    while (cut < maxBytes) {
+        const std::size_t length = decodeUtf8(text.substr(cut)).length;
+        const std::size_t step = length == 0 ? 1 : length; // a stray byte stays one byte
+        if (cut + step > maxBytes) {
+            break;
+        }
+        cut += step;
+    }
+    std::string result(text.substr(0, cut));
+    result += "\xE2\x80\xA6"; // …
+    return result;
+}
+
+std::string quotedExcerpt(std::string_view text) {
+    std::string result = "\"";
+    result += excerpt(text);
+    result += '"';
+    return result;
+}
+
+bool RequestReader::read(std::string_view line) {
+    text_ = line;
+    pos_ = 0;
+    present_ = {};
+    named_ = {};
+    open_.clear();
+    problem_.clear();
+    readLine();
+    for (std::size_t field = 0; field < kSeparator && problem_.empty(); ++field) {
+        if (!present_[field]) {
+            problem_ = "missing field " + quotedExcerpt(kFieldNames[field]);
+        }
+    }
+    return problem_.empty();
+}
+
+// Reads the line as one JSON value and checks that nothing follows it. The
+// nesting is kept in open_, not on the call stack, so that no depth of
+// brackets can exhaust it.
+void RequestReader::readLine() {
+    skipBlanks();
+    if (pos_ < text_.size() && text_[pos_] != '{') {
+        note("the line is not a JSON object");
+    }
+    std::size_t member = kNoField; // the field whose value comes next
+    for (;;) {
+        // A value.
+        skipBlanks();
+        if (pos_ == text_.size()) {
+            syntaxError("expected a value");
+            return;
+        }
+        const char c = text_[pos_];
+        if (c == '"') {
+            if (member != kNoField) {
+                std::string& decoded = fields_[member];
+                decoded.clear();
+                if (!readString(&decoded)) {
+                    return;
+                }
+                present_[member] = true;
+            } else if (!readString(nullptr)) {
+                return;
+            }
+        } else {
+            if (member != kNoField) {
+                note("field " + quotedExcerpt(kFieldNames[member]) + " must be a string");
+            }
+            if (c == '{' || c == '[') {
+                open_ += c;
+                ++pos_;
+                skipBlanks();
+                const char close = c == '{' ? '}' : ']';
+                if (pos_ < text_.size() && text_[pos_] == close) {
+                    ++pos_;
+                    open_.pop_back();
+                } else {
+                    member = kNoField;
+                    if (c == '{' && !readKey(member)) {
+                        return;
+                    }
+                    continue; // the first member's value
+                }
+            } else if (c == '-' || isDigit(c)) {
+                if (!readNumber()) {
+                    return;
+                }
+            } else if (!readLiteral()) {
+                return;
+            }
+        }
+        member = kNoField;
+
+        // After a value: a comma and the next member, the end of the
+        // innermost object or array, or the end of the line.
+        for (;;) {
+            skipBlanks();
+            if (open_.empty()) {
+                if (pos_ != text_.size()) {
+                    syntaxError("expected the end of the line after the object");
+                }
+                return;
+            }
+            const char open = open_.back();
+            const char close = open == '{' ? '}' : ']';
+            if (pos_ < text_.size() && text_[pos_] == ',') {
+                ++pos_;
+                if (open == '{' && !readKey(member)) {
+                    return;
+                }
+                break;
+            }
+            if (pos_ < text_.size() && text_[pos_] == close) {
+                ++pos_;
+                open_.pop_back();
+                continue;
+            }
+            syntaxError(open == '{' ? "expected ',' or '}'" : "expected ',' or ']'");
+            return;
+        }
+    }
+}
+
+// A member's name and the colon after it. Names of the line's own object
+// are looked up; member is set to the field, or kNoField.
+bool RequestReader::readKey(std::size_t& member) {
+    skipBlanks();
+    if (pos_ == text_.size() || text_[pos_] != '"') {
+        return syntaxError("expected a field name in double quotes");
+    }
+    member = kNoField;
+    if (open_.size() == 1) {
+        key_.clear();
+        if (!readString(&key_)) {
+            return false;
+        }
+        for (std::size_t field = 0; field < kFieldCount; ++field) {
+            if (key_ == kFieldNames[field]) {
+                member = field;
+            }
+        }
+        if (member == kNoField) {
+            // A misspelt field (say "seperator") would otherwise go unnoticed.
+            note("unknown field " + quotedExcerpt(key_));
+        } else if (named_[member]) {
+            note("duplicate field " + quotedExcerpt(key_));
+        }
+        if (member != kNoField) {
+            named_[member] = true;
+        }
+    } else if (!readString(nullptr)) {
+        return false;
+    }
+    skipBlanks();
+    if (pos_ == text_.size() || text_[pos_] != ':') {
+        return syntaxError("expected ':' after the field name");
+    }
+    ++pos_;
+    return true;
+}
+
+// A string from its opening quote; its decoded text is appended to decoded
+// unless that is nullptr.
+bool RequestReader::readString(std::string* decoded) {
+    ++pos_; // the opening quote
+    std::size_t run = pos_;
+    for (;;) {
+        while (pos_ < text_.size()) {
+            const auto byte = static_cast<unsigned char>(text_[pos_]);
+            if (byte < 0x20U || byte == '"' || byte == '\\' || byte >= 0x80U) {
+                break;
+            }
+            ++pos_;
+        }
+        if (pos_ == text_.size()) {
+            return syntaxError("expected '\"' to end the string");
+        }
+        const auto byte = static_cast<unsigned char>(text_[pos_]);
+        if (byte >= 0x80U) {
+            const std::size_t length = decodeUtf8(text_.substr(pos_)).length;
+            if (length == 0) {
+                return syntaxError("bytes that are not UTF-8 in a string");
+            }
+            pos_ += length;
+            continue;
+        }
+        if (decoded != nullptr) {
+            decoded->append(text_.substr(run, pos_ - run));
+        }
+        if (byte == '"') {
+            ++pos_;
+            return true;
+        }
+        if (byte < 0x20U) {
+            return syntaxError("a control character in a string must be escaped");
+        }
+        if (!readEscape(decoded)) {
+            return false;
+        }
+        run = pos_;
+    }
+}
+
+// An escape from its backslash.
+bool RequestReader::readEscape(std::string* decoded) {
+    const std::size_t start = pos_;
+    ++pos_;
+    if (pos_ == text_.size()) {
+        return syntaxError("expected '\"' to end the string");
+    }
+    char simple = 0;
+    switch (text_[pos_]) {
+    case '"':
+        simple = '"';
+        break;
+    case '\\':
+        simple = '\\';
+        break;
+    case '/':
+        simple = '/';
+        break;
+    case 'b':
+        simple = '\b';
+        break;
+    case 'f':
+        simple = '\f';
+        break;
+    case 'n':
+        simple = '\n';
+        break;
+    case 'r':
+        simple = '\r';
+        break;
+    case 't':
+        simple = '\t';
+        break;
+    case 'u':
+        break;
+    default:
+        pos_ = start;
+        return syntaxError("an unknown escape in a string");
+    }
+    if (simple != 0) {
+        ++pos_;
+        if (decoded != nullptr) {
+            *decoded += simple;
+        }
+        return true;
+    }
+
+    // \uXXXX, a UTF-16 code unit; a surrogate pair takes two.
+    const long unit = fourHexDigits(text_.substr(pos_ + 1));
+    if (unit < 0) {
+        pos_ = start;
+        return syntaxError("expected four hex digits after \\u");
+    }
+    pos_ += 5;
+    auto codePoint = static_cast<char32_t>(unit);
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        pos_ = start;
+        return syntaxError("a \\u escape names a lone surrogate");
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        const std::string_view rest = text_.substr(pos_);
+        const long low = rest.starts_with("\\u") ? fourHexDigits(rest.substr(2)) : -1;
+        if (low < 0xDC00 || low > 0xDFFF) {
+            pos_ = start;
+            return syntaxError("a \\u escape names a lone surrogate");
+        }
+        pos_ += 6;
+        codePoint = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10U) +
+                    (static_cast<char32_t>(low) - 0xDC00);
+    }
+    if (decoded != nullptr) {
+        appendUtf8(*decoded, codePoint);
+    }
+    return true;
+}
+
+// -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?, its value unread.
+bool RequestReader::readNumber() {
+    const auto digits = [this] {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && isDigit(text_[pos_])) {
+            ++pos_;
+        }
+        return pos_ - start;
+    };
+    if (text_[pos_] == '-') {
+        ++pos_;
+    }
+    if (pos_ < text_.size() && text_[pos_] == '0') {
+        ++pos_;
+    } else if (digits() == 0) {
+        return syntaxError("expected a digit in the number");
+    }
+    if (pos_ < text_.size() && text_[pos_] == '.') {
+        ++pos_;
+        if (digits() == 0) {
+            return syntaxError("expected a digit after the decimal point");
+        }
+    }
+    if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+        ++pos_;
+        if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) {
+            ++pos_;
+        }
+        if (digits() == 0) {
+            return syntaxError("expected a digit in the exponent");
+        }
+    }
+    return true;
+}
+
+bool RequestReader::readLiteral() {
+    for (const std::string_view literal : {"true", "false", "null"}) {
+        if (text_.substr(pos_).starts_with(literal)) {
+            pos_ += literal.size();
+            return true;
+        }
+    }
+    return syntaxError("expected a value");
+}
+
+void RequestReader::skipBlanks() noexcept {
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            return;
+        }
+        ++pos_;
+    }
+}
+
+// Ends the reading: the syntax error replaces any problem noted before.
+bool RequestReader::syntaxError(std::string_view what) {
+    problem_ = "invalid JSON: ";
+    problem_ += what;
+    if (pos_ < text_.size()) {
+        problem_ += " at byte ";
+        problem_ += std::to_string(pos_ + 1);
+        problem_ += ", found '";
+        problem_ += excerpt(text_.substr(pos_), kFoundExcerptBytes);
+        problem_ += '\'';
+    } else {
+        problem_ += " at the end of the line";
+    }
+    return false;
+}
+
+void RequestReader::note(std::string problem) {
+    if (problem_.empty()) {
+        problem_ = std::move(problem);
+    }
+}
+
+} // namespace tramelo::cli
