@@ -64,18 +64,18 @@ QStringList resultIds(const QStringList& terms, DecimalSeparator separator) {
 GnomeSearchProvider::GnomeSearchProvider(Service& service) : service_(service) {}
 
 QStringList GnomeSearchProvider::GetInitialResultSet(const QStringList& terms) {
-    service_.renew();
+    const Service::Activity activity(service_);
     return guarded("GetInitialResultSet", [&] { return resultIds(terms, service_.separator()); });
 }
 
 QStringList GnomeSearchProvider::GetSubsearchResultSet(const QStringList& /*previousResults*/,
                                                        const QStringList& terms) {
-    service_.renew();
+    const Service::Activity activity(service_);
     return guarded("GetSubsearchResultSet", [&] { return resultIds(terms, service_.separator()); });
 }
 
 QList<QVariantMap> GnomeSearchProvider::GetResultMetas(const QStringList& identifiers) {
-    service_.renew();
+    const Service::Activity activity(service_);
     return guarded("GetResultMetas", [&] {
         QList<QVariantMap> metas;
         for (const QString& id : identifiers) {
@@ -99,11 +99,11 @@ QList<QVariantMap> GnomeSearchProvider::GetResultMetas(const QStringList& identi
 
 void GnomeSearchProvider::ActivateResult(const QString& /*identifier*/,
                                          const QStringList& /*terms*/, uint /*timestamp*/) {
-    service_.renew();
+    const Service::Activity activity(service_);
 }
 
 void GnomeSearchProvider::LaunchSearch(const QStringList& /*terms*/, uint /*timestamp*/) {
-    service_.renew();
+    const Service::Activity activity(service_);
     // The window takes no query: it opens as it always starts.
     guarded("LaunchSearch", [&] {
         Service::openWindow();
@@ -114,13 +114,13 @@ void GnomeSearchProvider::LaunchSearch(const QStringList& /*terms*/, uint /*time
 KRunnerRunner::KRunnerRunner(Service& service) : service_(service) {}
 
 RemoteActions KRunnerRunner::Actions() {
-    service_.renew();
+    const Service::Activity activity(service_);
     return {RemoteAction{QString::fromLatin1(kOpenActionId), QString::fromUtf8(kOpenActionText),
                          QString::fromLatin1(kIconName)}};
 }
 
 RemoteMatches KRunnerRunner::Match(const QString& query) {
-    service_.renew();
+    const Service::Activity activity(service_);
     return guarded("Match", [&] {
         RemoteMatches matches;
         for (const Answer& answer : answersFor(query, service_.separator())) {
@@ -141,7 +141,7 @@ RemoteMatches KRunnerRunner::Match(const QString& query) {
 }
 
 void KRunnerRunner::Run(const QString& matchId, const QString& actionId) {
-    service_.renew();
+    const Service::Activity activity(service_);
     guarded("Run", [&] {
         if (actionId == QLatin1String(kOpenActionId)) {
             Service::openWindow();
@@ -157,7 +157,7 @@ void KRunnerRunner::Run(const QString& matchId, const QString& actionId) {
 
 void KRunnerRunner::Teardown() {
     // Nothing is kept between matches.
-    service_.renew();
+    const Service::Activity activity(service_);
 }
 
 } // namespace tramelo::search

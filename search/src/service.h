@@ -35,6 +35,22 @@ public:
     // Every call counts as activity: the idle time starts again.
     void renew();
 
+    // Held by a call while it runs: the idle time starts again when the call
+    // begins and when it has been answered, so that a long call is never
+    // followed at once by the end of the process.
+    class Activity {
+    public:
+        explicit Activity(Service& service) : service_(service) { service_.renew(); }
+        ~Activity() { service_.renew(); }
+        Activity(const Activity&) = delete;
+        Activity& operator=(const Activity&) = delete;
+        Activity(Activity&&) = delete;
+        Activity& operator=(Activity&&) = delete;
+
+    private:
+        Service& service_;
+    };
+
     [[nodiscard]] DecimalSeparator separator() const noexcept { return separator_; }
 
     // Starts the installed window, detached, in its normal start state.
