@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Startup.h"
 #include "tramelo/numeric_environment.h"
+#include "tramelo/version.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -16,6 +17,10 @@ int main(int argc, char* argv[]) {
     // Only the application name: a display name would be appended to every
     // window title.
     QCoreApplication::setApplicationName(QStringLiteral("Tramelo"));
+    // The release, for Qt and whatever asks it; the windows' captions carry it
+    // in their design data, which the install tests hold to the same number.
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(
+        tramelo::kVersion.data(), static_cast<qsizetype>(tramelo::kVersion.size())));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tramelo.png")));
     return tramelo::ui::runMainWindow();
 }

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Desktop integration and the Debian package.
+# Desktop integration, documentation and the Debian package.
 #
 # `cmake --install` lays out:
 #   bin/tramelo, bin/tramelo-convert
@@ -7,7 +7,76 @@
 #   share/icons/hicolor/{64x64,256x256}/apps/tramelo.png, scalable/apps/tramelo.svg
 #   share/applications/org.example.Tramelo.desktop
 #   share/metainfo/org.example.Tramelo.metainfo.xml
+#   share/man/man1/tramelo.1.gz, share/man/man1/tramelo-convert.1.gz
+#   share/doc/tramelo/copyright, share/doc/tramelo/changelog.gz
+#   share/bash-completion/completions/tramelo-convert
+#   share/fish/vendor_completions.d/tramelo-convert.fish
 # and `cpack` (run in the build folder) makes a .deb of the same tree under /usr.
+# The version and the release date come from cmake/Version.cmake.
+
+set(TRAMELO_HOMEPAGE "http://tramelo.example.org")
+set(TRAMELO_CONTACT "Tramelo developers <tramelo@example.org>")
+# The README's screenshot as the web page serves it, for software centres.
+set(TRAMELO_SCREENSHOT_URL "https://tramelo.example.org/screenshot.png")
+
+set(tramelo_generated ${PROJECT_BINARY_DIR}/packaging)
+
+# Fills in the @VARIABLES@ of a template and leaves out its leading comment
+# lines (those starting with "#"), for formats that have no comments of their own.
+function(tramelo_configure_data template output)
+    file(READ ${template} text)
+    string(REGEX REPLACE "^(#[^\n]*\n)+" "" text "${text}")
+    file(CONFIGURE OUTPUT ${output} CONTENT "${text}" @ONLY)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${template})
+endfunction()
+
+# Compresses a file as Debian wants it: at most compression, and without the
+# name and time that would make two builds differ.
+find_program(TRAMELO_GZIP gzip REQUIRED)
+function(tramelo_gzip input output)
+    execute_process(COMMAND ${TRAMELO_GZIP} -9 -n -c ${input}
+        OUTPUT_FILE ${output} RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "gzip ${input} failed")
+    endif()
+endfunction()
+
+# The width and height of a PNG image, from its header.
+function(tramelo_png_size file width_var height_var)
+    file(READ ${file} header OFFSET 16 LIMIT 8 HEX)
+    string(SUBSTRING ${header} 0 8 width)
+    string(SUBSTRING ${header} 8 8 height)
+    math(EXPR width "0x${width}")
+    math(EXPR height "0x${height}")
+    set(${width_var} ${width} PARENT_SCOPE)
+    set(${height_var} ${height} PARENT_SCOPE)
+endfunction()
+
+# Manual pages: hand-written roff, gzip'd as installed.
+set(tramelo_man_pages tramelo-convert)
+if(TRAMELO_BUILD_GUI)
+    list(APPEND tramelo_man_pages tramelo)
+endif()
+foreach(page IN LISTS tramelo_man_pages)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/man/${page}.1.in
+        ${tramelo_generated}/man/${page}.1 @ONLY)
+    tramelo_gzip(${tramelo_generated}/man/${page}.1 ${tramelo_generated}/man/${page}.1.gz)
+    install(FILES ${tramelo_generated}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+# The copyright file (DEP-5) and the Debian changelog of a native package.
+tramelo_configure_data(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${tramelo_generated}/copyright)
+tramelo_configure_data(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${tramelo_generated}/changelog)
+tramelo_gzip(${tramelo_generated}/changelog ${tramelo_generated}/changelog.gz)
+install(FILES ${tramelo_generated}/copyright ${tramelo_generated}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tramelo)
+
+# Shell completion for tramelo-convert; both scripts ask the program for its words.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/completion/tramelo-convert.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    RENAME tramelo-convert)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/completion/tramelo-convert.fish
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 if(TRAMELO_BUILD_GUI)
     # The program finds its help page as ../share/tramelo/Help.html from its own folder.
@@ -20,23 +89,48 @@ if(TRAMELO_BUILD_GUI)
 
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.example.Tramelo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.example.Tramelo.metainfo.xml
+    # The README's screenshot, by its size.
+    tramelo_png_size(${PROJECT_SOURCE_DIR}/docs/screenshot.png
+        TRAMELO_SCREENSHOT_WIDTH TRAMELO_SCREENSHOT_HEIGHT)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY
+        CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/screenshot.png)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/org.example.Tramelo.metainfo.xml.in
+        ${tramelo_generated}/org.example.Tramelo.metainfo.xml @ONLY)
+    install(FILES ${tramelo_generated}/org.example.Tramelo.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
+
+# Reproducible packages: CPack stamps every member of the .deb with
+# SOURCE_DATE_EPOCH when it is set. When it is not, this file, which cpack
+# reads before it packs, sets it to the time of the last commit (or, outside a
+# git checkout, to the release date).
+file(CONFIGURE OUTPUT ${tramelo_generated}/CPackProjectConfig.cmake CONTENT [=[
+# Generated by cmake/Packaging.cmake.
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+    execute_process(COMMAND git -C "@PROJECT_SOURCE_DIR@" log -1 --format=%ct
+        OUTPUT_VARIABLE tramelo_commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE tramelo_git_failed ERROR_QUIET)
+    if(tramelo_git_failed OR NOT tramelo_commit_time MATCHES "^[0-9]+$")
+        set(tramelo_commit_time @TRAMELO_RELEASE_DATE_RFC5322_EPOCH@)
+    endif()
+    set(ENV{SOURCE_DATE_EPOCH} ${tramelo_commit_time})
+endif()
+]=] @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${tramelo_generated}/CPackProjectConfig.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tramelo)
 set(CPACK_PACKAGE_VENDOR "Tramelo developers")
-set(CPACK_PACKAGE_CONTACT "Tramelo developers <tramelo@example.org>")
+set(CPACK_PACKAGE_CONTACT "${TRAMELO_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exact desktop unit converter with a Czech user interface")
 set(CPACK_PACKAGE_DESCRIPTION
     "Converts one value between units of length, area, volume, mass, temperature\n"
     "and speed (32 units), each held by its exact definition. Includes the\n"
     "command-line tool tramelo-convert.")
-set(CPACK_PACKAGE_HOMEPAGE_URL "http://tramelo.example.org")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${TRAMELO_HOMEPAGE}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tramelo developers <tramelo@example.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRAMELO_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries' packages (dpkg-shlibdeps, from dpkg-dev) give the

@@ -27,6 +27,10 @@ packages=(
     fonts-dejavu-core fonts-liberation
     # installed-tree and package checks: desktop file and AppStream validators, .deb dependencies
     desktop-file-utils appstream dpkg-dev file
+    # Debian's package checker; man and groff for the man pages' warnings
+    lintian man-db groff-base
+    # the fish completion's test (bash's runs in bash itself)
+    fish
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "tramelo/convert_command.h"
 #include "tramelo/errors.h"
 #include "tramelo/utf8.h"
+#include "tramelo/version.h"
 
 #include <optional>
 #include <ostream>
@@ -37,6 +38,7 @@ constexpr std::string_view kHelp =
     "  --batch        read JSON Lines commands from standard input and answer\n"
     "                 each with one JSON line on standard output\n"
     "  -h, --help     show this help\n"
+    "  --version      show the version\n"
     "\n"
     "The result is printed as the result box shows it. Exit status: 0 result,\n"
     "1 message (no value, no units chosen), 2 fault (the number can't be read\n"
@@ -138,6 +140,10 @@ int dispatch(std::span<const std::string_view> args, std::istream& in, std::ostr
         }
         if (arg == "--help" || arg == "-h") {
             out << kUsage << '\n' << kHelp;
+            return kExitOk;
+        }
+        if (arg == "--version") {
+            out << "tramelo-convert " << kVersion << '\n';
             return kExitOk;
         }
         if (arg == "--list" || arg == "--batch") {

@@ -3,6 +3,7 @@
 #include "run_tool.h"
 
 #include "tramelo/catalogue.h"
+#include "tramelo/version.h"
 
 #include <gtest/gtest.h>
 
@@ -149,10 +150,32 @@ TEST(CliUsage, HelpGoesToStandardOutput) {
     }
 }
 
+// "tramelo-convert 1.0": the name and the release of the build, as coreutils'
+// programs print theirs; later options and operands don't matter.
+TEST(CliUsage, VersionGoesToStandardOutput) {
+    const std::string expected = "tramelo-convert " + std::string(tramelo::kVersion) + "\n";
+    for (const Args& args : {Args{"--version"}, Args{"--separator", ",", "--version"},
+                             Args{"--version", "length", "1", "m", "ft"}}) {
+        SCOPED_TRACE(describe(args));
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.err, "");
+    }
+    // VALUE, FROM and TO are never options, this one included.
+    const ToolRun operand = runTool({"length", "--version", "m", "ft"});
+    EXPECT_EQ(operand.code, 2);
+    EXPECT_EQ(operand.out, "");
+}
+
 // Whatever can't be written is reported, never an exit status of 0.
 TEST(CliOutput, WriteFailureExits74WithAMessage) {
-    const Args cases[] = {
-        {"length", "1", "m", "ft"}, {"--list"}, {"--list", "length"}, {"--help"}, {"-h"}};
+    const Args cases[] = {{"length", "1", "m", "ft"},
+                          {"--list"},
+                          {"--list", "length"},
+                          {"--help"},
+                          {"-h"},
+                          {"--version"}};
     for (const Args& args : cases) {
         SCOPED_TRACE(describe(args));
         std::istringstream in;

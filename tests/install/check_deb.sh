@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of a build with CPack into a scratch folder and
-# checks its files and its dependencies.
+# checks its files, its dependencies and its version.
 #
 #   check_deb.sh <build dir>
 #
@@ -46,7 +46,11 @@ for path in ./usr/bin/tramelo ./usr/bin/tramelo-convert ./usr/share/tramelo/Help
     ./usr/share/metainfo/org.example.Tramelo.metainfo.xml \
     ./usr/share/icons/hicolor/64x64/apps/tramelo.png \
     ./usr/share/icons/hicolor/256x256/apps/tramelo.png \
-    ./usr/share/icons/hicolor/scalable/apps/tramelo.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/tramelo.svg \
+    ./usr/share/man/man1/tramelo.1.gz ./usr/share/man/man1/tramelo-convert.1.gz \
+    ./usr/share/doc/tramelo/copyright ./usr/share/doc/tramelo/changelog.gz \
+    ./usr/share/bash-completion/completions/tramelo-convert \
+    ./usr/share/fish/vendor_completions.d/tramelo-convert.fish; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 
@@ -69,6 +73,14 @@ echo "Depends: $depends"
 for package in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
     grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "the package does not depend on $package"
 done
+
+# The package's version is the programs' own.
+version=$(dpkg-deb -f "$deb" Version)
+tree="$out/tree"
+dpkg-deb -x "$deb" "$tree"
+program_version=$("$tree/usr/bin/tramelo-convert" --version)
+[ "$program_version" = "tramelo-convert $version" ] ||
+    fail "the package is version $version, its tramelo-convert says '$program_version'"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"

@@ -3,7 +3,8 @@
 # Installs a build into a scratch prefix and checks what a desktop needs is
 # there: the two programs, the help page where the program looks for it, the
 # desktop file, the themed icons and the AppStream metainfo, the last two
-# checked by their validators.
+# checked by their validators; and what a packaged program brings along: the
+# man pages, the copyright file and changelog, the shell completion.
 #
 #   check_install.sh <build dir> <source dir>
 #
@@ -64,6 +65,25 @@ for size in 64 256; do
 done
 svg="$prefix/share/icons/hicolor/scalable/apps/tramelo.svg"
 [ -f "$svg" ] && grep -q '<svg' "$svg" || fail "share/icons/hicolor/scalable/apps/tramelo.svg is not installed"
+
+# Documentation and completion, compressed where Debian wants it.
+for file in share/man/man1/tramelo.1.gz share/man/man1/tramelo-convert.1.gz \
+    share/doc/tramelo/changelog.gz; do
+    if [ -f "$prefix/$file" ]; then
+        gzip -t "$prefix/$file" 2>/dev/null || fail "$file is not gzip'd"
+    else
+        fail "$file is not installed"
+    fi
+done
+for file in share/doc/tramelo/copyright share/bash-completion/completions/tramelo-convert \
+    share/fish/vendor_completions.d/tramelo-convert.fish; do
+    [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+if [ -f "$prefix/share/doc/tramelo/copyright" ]; then
+    head -n1 "$prefix/share/doc/tramelo/copyright" |
+        grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "the copyright file is not in the machine-readable format"
+fi
 
 # The desktop file names what is installed.
 if [ -f "$desktop" ]; then

@@ -698,9 +698,10 @@ private slots:
         window_ = std::make_unique<TfrmHlavni>();
         window_->setMessagePresenter(&presenter_);
         showActive();
-        const std::string_view separator = window_->decimalSeparator().text();
-        QCOMPARE(QString::fromUtf8(separator.data(), static_cast<qsizetype>(separator.size())),
-                 expected);
+        // The separator holds its own bytes: keep it alive while its text is read.
+        const tramelo::DecimalSeparator separator = window_->decimalSeparator();
+        const std::string_view point = separator.text();
+        QCOMPARE(QString::fromUtf8(point.data(), static_cast<qsizetype>(point.size())), expected);
         convert(QStringLiteral("1") + expected + QStringLiteral("5"), QStringLiteral("m"),
                 QStringLiteral("m"));
         QCOMPARE(edtDo()->text(), QStringLiteral(" 1") + expected + QStringLiteral("50000000000"));

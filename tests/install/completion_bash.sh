@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The bash completion of tramelo-convert, called as bash calls it: COMP_WORDS
+# and COMP_CWORD set as for the command line typed so far (each word as typed,
+# quotes and backslashes included), COMPREPLY read back. Then the same through
+# readline in a real interactive bash on a terminal (completion_pty.py).
+#
+#   completion_bash.sh <tramelo-convert> <completion script> <completion_pty.py>
+set -uo pipefail
+tool=$1
+script=$2
+pty_driver=$3
+
+# shellcheck source=/dev/null
+source "$script"
+failures=0
+
+# check NAME EXPECTED WORD...: completes the last WORD; EXPECTED is COMPREPLY
+# joined with "|".
+check() {
+    local name=$1 expected=$2
+    shift 2
+    COMP_WORDS=("$tool" "$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _tramelo_convert
+    local got
+    got=$(IFS='|'; echo "${COMPREPLY[*]}")
+    if [ "$got" = "$expected" ]; then
+        echo "ok   $name"
+    else
+        echo "FAIL $name: tramelo-convert $* <Tab> gave '$got', expected '$expected'"
+        failures=$((failures + 1))
+    fi
+}
+
+categories='length|Délka|area|Obsah|volume|Objem|mass|Hmotnost|temperature|Teplota|speed|Rychlost'
+check category_key temperature te
+check category_caption Délka D
+check two_captions 'Obsah|Objem' Ob
+check every_category "$categories" ''
+check mass_units 'kg|lb|grain|oz' mass 1 ''
+check units_of_caption 'kg|lb|grain|oz' Hmotnost 1 lb ''
+check to_after_from 'km/h|m/s|mph' speed 1 mph ''
+check negative_value_is_no_option 'km/h|m/s|mph' speed -5 ''
+check blank_escaped 'n\ mile' length 1 mile n
+check blank_after_backslash 'n\ mile' length 1 mile 'n\ m'
+check blank_in_double_quotes 'n mile' length 1 mile '"n'
+check blank_in_single_quotes 'n mile' length 1 mile "'n"
+check parentheses_escaped 'gal\(UK\)|gal\(US\)' volume 1 gal
+check parentheses_after_backslash 'gal\(UK\)|gal\(US\)' volume 1 'gal\(U'
+check parentheses_in_quotes 'liq.pt(US)' volume 1 l '"liq'
+check caret_as_is 'm^2' area 1 m
+check degree_sign '°C|°F' Teplota 1 K °
+check quoted_category 'kg|lb|grain|oz' "'mass'" 1 ''
+check options '--batch|--help|--list|--separator|--version' -
+check separator_value '.|,' --separator ''
+check after_separator 'kg|lb|grain|oz' --separator , mass 1 ''
+check after_separator_equals 'oz' --separator = , mass 1 o
+check after_double_dash 'kg|lb|grain|oz' -- mass 1 ''
+check list_categories "$categories" --list ''
+check list_takes_one '' --list mass ''
+check batch_takes_none '' --batch ''
+check value_not_completed '' mass ''
+check option_as_value '' mass -
+check nothing_after_to '' mass 1 kg lb ''
+check unknown_category '' weight 1 ''
+check after_help '' --help ''
+
+if ! command -v python3 >/dev/null; then
+    echo "FAIL: python3 is needed to drive bash on a terminal"
+    failures=$((failures + 1))
+elif ! python3 "$pty_driver" "$tool" "$script"; then
+    failures=$((failures + 1))
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "bash completion: every case completes as expected"
