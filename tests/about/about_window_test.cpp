@@ -276,7 +276,7 @@ class AboutWindowLabels : public AboutWindowTest, public testing::WithParamInter
 
 TEST_P(AboutWindowLabels, ShowTheirTextsColoursAndPointers) {
     const LabelCase& c = GetParam();
-    QLabel* label = requireChild<QLabel>(window(), c.name);
+    auto* label = requireChild<QLabel>(window(), c.name);
     EXPECT_EQ(label->text(), c.text);
     EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), c.colour);
     EXPECT_EQ(label->palette().color(QPalette::Inactive, QPalette::WindowText), c.colour);

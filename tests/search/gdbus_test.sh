@@ -70,6 +70,10 @@ if [ -f "$runner" ]; then
     [ "$(value "$runner" "$group" X-Plasma-DBusRunner-Path)" = /runner ] || fail "X-Plasma-DBusRunner-Path"
     [ "$(value "$runner" "$group" X-KDE-PluginInfo-EnabledByDefault)" = true ] || fail "the runner is not enabled by default"
     [ -n "$(value "$runner" "$group" X-Plasma-Runner-Match-Regex)" ] || fail "the runner has no match regex"
+    # The runner's version is the release's, which tramelo-convert also reports.
+    release=$("$prefix/bin/tramelo-convert" --version)
+    [ "$(value "$runner" "$group" X-KDE-PluginInfo-Version)" = "${release#tramelo-convert }" ] ||
+        fail "the runner's version is not the release's ($release)"
 else
     fail "$runner is not installed"
 fi
