@@ -20,6 +20,7 @@ packages=(
     # the accessibility test: a private D-Bus session, the AT-SPI bus, pyatspi
     dbus dbus-x11 at-spi2-core python3-pyatspi
     # the search provider's tests: gdbus calls into a private session bus
+    # (dbus-run-session and the activating dbus-daemon come with dbus above)
     libglib2.0-bin
     # the README's screenshot (scripts/screenshot.sh)
     imagemagick
