@@ -17,7 +17,10 @@
 #include <array>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+#include <span>
 #include <vector>
 
 namespace {
@@ -49,7 +52,7 @@ double timedCall(const Service& service) {
     const auto end = Clock::now();
     if (reply.type() != QDBusMessage::ReplyMessage ||
         reply.arguments().value(0).toStringList().isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n", service.label, qPrintable(reply.errorMessage()));
+        std::cerr << service.label << ": " << reply.errorMessage().toStdString() << '\n';
         return -1.0;
     }
     return std::chrono::duration<double, std::micro>(end - start).count();
@@ -72,57 +75,78 @@ bool stop(const Service& service) {
     return !bus->isServiceRegistered(service.name).value();
 }
 
+// A service and the times measured on it.
+struct Measured {
+    Service service;
+    std::vector<double> cold;
+    std::vector<double> warm;
+};
+
+// A count from the command line, at least 1.
+int countArgument(std::span<char*> arguments, std::size_t index, int fallback) {
+    return index < arguments.size() ? std::max(1, std::atoi(arguments[index])) : fallback;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
-    const int warmCalls = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+    const std::span<char*> arguments(argv, static_cast<std::size_t>(argc));
+    const int runs = countArgument(arguments, 1, 21);
+    const int warmCalls = countArgument(arguments, 2, 200);
 
-    const std::array services{
-        Service{"tramelo-search", QStringLiteral("org.example.Tramelo.SearchProvider"),
-                QStringLiteral("/org/example/Tramelo/SearchProvider"),
-                QStringLiteral("org.gnome.Shell.SearchProvider2"),
-                QStringLiteral("GetInitialResultSet")},
-        Service{"bare echo", QStringLiteral("org.example.Tramelo.BareEcho"),
-                QStringLiteral("/org/example/Tramelo/BareEcho"),
-                QStringLiteral("org.example.Tramelo.BareEcho"), QStringLiteral("Echo")},
+    std::array measured{
+        Measured{{"tramelo-search", QStringLiteral("org.example.Tramelo.SearchProvider"),
+                  QStringLiteral("/org/example/Tramelo/SearchProvider"),
+                  QStringLiteral("org.gnome.Shell.SearchProvider2"),
+                  QStringLiteral("GetInitialResultSet")},
+                 {},
+                 {}},
+        Measured{{"bare echo", QStringLiteral("org.example.Tramelo.BareEcho"),
+                  QStringLiteral("/org/example/Tramelo/BareEcho"),
+                  QStringLiteral("org.example.Tramelo.BareEcho"), QStringLiteral("Echo")},
+                 {},
+                 {}},
     };
-    std::array<std::vector<double>, 2> cold;
-    std::array<std::vector<double>, 2> warm;
     // One unmeasured round brings both programs and their libraries into the file cache.
-    for (const Service& service : services) {
-        if (!stop(service) || timedCall(service) < 0 || !stop(service)) {
+    for (const Measured& m : measured) {
+        if (!stop(m.service) || timedCall(m.service) < 0 || !stop(m.service)) {
             return 1;
         }
     }
     for (int run = 0; run < runs; ++run) {
-        for (std::size_t s = 0; s < services.size(); ++s) {
-            const double first = timedCall(services[s]);
+        for (Measured& m : measured) {
+            const double first = timedCall(m.service);
             if (first < 0) {
                 return 1;
             }
-            cold[s].push_back(first);
+            m.cold.push_back(first);
             for (int i = 0; i < warmCalls; ++i) {
-                const double t = timedCall(services[s]);
+                const double t = timedCall(m.service);
                 if (t < 0) {
                     return 1;
                 }
-                warm[s].push_back(t);
+                m.warm.push_back(t);
             }
-            if (!stop(services[s])) {
-                std::fprintf(stderr, "%s did not end\n", services[s].label);
+            if (!stop(m.service)) {
+                std::cerr << m.service.label << " did not end\n";
                 return 1;
             }
         }
     }
-    std::printf("%-16s %16s %16s\n", "", "cold, median ms", "warm, median µs");
-    for (std::size_t s = 0; s < services.size(); ++s) {
-        std::printf("%-16s %16.2f %16.0f\n", services[s].label, median(cold[s]) / 1000.0,
-                    median(warm[s]));
+    std::cout << std::fixed << std::left << std::setw(16) << "" << std::right << std::setw(17)
+              << "cold, median ms" << std::setw(17) << "warm, median µs" << '\n';
+    for (const Measured& m : measured) {
+        std::cout << std::left << std::setw(16) << m.service.label << std::right
+                  << std::setprecision(2) << std::setw(17) << median(m.cold) / 1000.0
+                  << std::setprecision(0) << std::setw(17) << median(m.warm) << '\n';
     }
-    std::printf("%-16s %16.2f %16.2f\n", "ratio", median(cold[0]) / median(cold[1]),
-                median(warm[0]) / median(warm[1]));
-    std::printf("(%d interleaved runs of each, %d warm calls a run)\n", runs, warmCalls);
+    const Measured& provider = measured.front();
+    const Measured& bare = measured.back();
+    std::cout << std::left << std::setw(16) << "ratio" << std::right << std::setprecision(2)
+              << std::setw(17) << median(provider.cold) / median(bare.cold) << std::setw(17)
+              << median(provider.warm) / median(bare.warm) << '\n';
+    std::cout << '(' << runs << " interleaved runs of each, " << warmCalls
+              << " warm calls a run)\n";
     return 0;
 }

@@ -11,13 +11,14 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <span>
 
 int main(int argc, char* argv[]) {
     if (argc != 2) {
         std::fputs("Usage: tramelo-search-clipboard TEXT\n", stderr);
         return 64;
     }
-    const QString text = QString::fromLocal8Bit(argv[1]);
+    const QString text = QString::fromLocal8Bit(std::span(argv, 2).back());
     QGuiApplication application(argc, argv);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(text, QClipboard::Clipboard);

@@ -72,21 +72,20 @@ Service::Service(QDBusConnection bus, DecimalSeparator separator, QObject* paren
     idle_.setSingleShot(true);
     idle_.setInterval(kIdleTimeout);
     connect(&idle_, &QTimer::timeout, this, &Service::leave);
+    quit_.setSingleShot(true);
+    quit_.setInterval(kLeaveGrace);
+    connect(&quit_, &QTimer::timeout, this, &QCoreApplication::quit);
 }
 
 bool Service::start() {
     registerKRunnerTypes();
     // GetResultMetas answers aa{sv}.
     qDBusRegisterMetaType<QList<QVariantMap>>();
-    auto* gnome = new GnomeSearchProvider(*this);
-    gnome->setParent(this);
-    auto* runner = new KRunnerRunner(*this);
-    runner->setParent(this);
     // The objects first, so that the call that activated this process finds
     // them as soon as the name is ours.
-    if (!bus_.registerObject(QString::fromLatin1(kGnomeObjectPath), gnome,
+    if (!bus_.registerObject(QString::fromLatin1(kGnomeObjectPath), &gnome_,
                              QDBusConnection::ExportAllSlots) ||
-        !bus_.registerObject(QString::fromLatin1(kKRunnerObjectPath), runner,
+        !bus_.registerObject(QString::fromLatin1(kKRunnerObjectPath), &runner_,
                              QDBusConnection::ExportAllSlots)) {
         qCritical("tramelo-search: cannot export the search interfaces: %s",
                   qPrintable(bus_.lastError().message()));
@@ -115,7 +114,7 @@ void Service::leave() {
     // Without the name, the next call starts a new process instead of
     // reaching this one as it ends.
     bus_.unregisterService(QString::fromLatin1(kBusName));
-    QTimer::singleShot(kLeaveGrace, QCoreApplication::instance(), &QCoreApplication::quit);
+    quit_.start();
 }
 
 void Service::openWindow() {

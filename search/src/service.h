@@ -3,6 +3,7 @@
 // and KRunner interfaces, carries out their actions, and ends when idle.
 #pragma once
 
+#include "interfaces.h"
 #include "tramelo/number_text.h"
 
 #include <QDBusConnection>
@@ -65,7 +66,12 @@ private:
 
     QDBusConnection bus_;
     DecimalSeparator separator_;
+    // The exported objects; they only hold this service.
+    GnomeSearchProvider gnome_{*this};
+    KRunnerRunner runner_{*this};
     QTimer idle_;
+    // From giving up the bus name to the end of the process.
+    QTimer quit_;
     bool leaving_ = false;
 };
 
