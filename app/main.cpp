@@ -6,7 +6,6 @@
 #include "tramelo/version.h"
 
 #include <QCoreApplication>
-#include <QIcon>
 
 int main(int argc, char* argv[]) {
     // The program takes no command line of its own; Qt reads its own options.
@@ -14,13 +13,10 @@ int main(int argc, char* argv[]) {
     // After Qt's own start-up, which loads libraries of its own: the
     // conversions need extended precision and rounding to nearest.
     tramelo::setUpNumericEnvironment();
-    // Only the application name: a display name would be appended to every
-    // window title.
-    QCoreApplication::setApplicationName(QStringLiteral("Tramelo"));
+    tramelo::ui::setUpApplicationIdentity();
     // The release, for Qt and whatever asks it; the windows' captions carry it
     // in their design data, which the install tests hold to the same number.
     QCoreApplication::setApplicationVersion(QString::fromLatin1(
         tramelo::kVersion.data(), static_cast<qsizetype>(tramelo::kVersion.size())));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tramelo.png")));
     return tramelo::ui::runMainWindow();
 }

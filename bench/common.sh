@@ -1,6 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the benchmark scripts.
 
+# The scripts read $EPOCHREALTIME and print with printf's %f, which both follow
+# the locale's decimal separator (a comma under Czech settings would break the
+# arithmetic). The programs measured run in the same fixed locale, so figures
+# taken under different settings compare.
+export LC_ALL=C.UTF-8
+
 # Installs the Debian packages given when their commands are missing.
 need() {
     local missing=()

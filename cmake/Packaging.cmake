@@ -142,6 +142,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dependencies; libqt6gui6 among them also brings the JPEG plugin that reads
 # the logo.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-dejavu-core, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-dejavu-core, xdg-utils, qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

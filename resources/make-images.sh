@@ -6,6 +6,7 @@
 # after changing a drawing below.
 #
 #   icons/tramelo.png       60 x 60, 24-bit RGB: the window icon
+#   icons/tramelo@2x.png   120 x 120, the same for screens at twice the scale
 #   icons/tramelo-64.png    64 x 64  \
 #   icons/tramelo-256.png  256 x 256  > the same drawing for the icon theme
 #   icons/tramelo.svg       scalable /
@@ -32,6 +33,7 @@ icon() { # size output
         -alpha off -depth 8 -define png:color-type=2 -strip "PNG24:$output"
 }
 icon 60 icons/tramelo.png
+icon 120 icons/tramelo@2x.png
 icon 64 icons/tramelo-64.png
 icon 256 icons/tramelo-256.png
 

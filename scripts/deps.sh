@@ -15,15 +15,19 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
     locales
-    # end-to-end tests under a real X server
-    xvfb xauth xdotool xclip x11-utils
+    # end-to-end tests under a real X server, bare and under a window manager
+    xvfb xauth xdotool xclip x11-utils openbox
     # the accessibility test: a private D-Bus session, the AT-SPI bus, pyatspi
     dbus dbus-x11 at-spi2-core python3-pyatspi
     # the search provider's tests: gdbus calls into a private session bus
     # (dbus-run-session and the activating dbus-daemon come with dbus above)
     libglib2.0-bin
-    # the README's screenshot (scripts/screenshot.sh)
-    imagemagick
+    # Wayland: Qt's Wayland platform, and weston's headless compositor for the
+    # end-to-end test there
+    qt6-wayland weston
+    # the README's screenshots (scripts/screenshot.sh); qt6ct gives the dark
+    # colour scheme
+    imagemagick qt6ct
     # fonts nearest to the window's designed faces
     fonts-dejavu-core fonts-liberation
     # installed-tree and package checks: desktop file and AppStream validators, .deb dependencies

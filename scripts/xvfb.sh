@@ -8,9 +8,14 @@
 #       and waited for, and the folder is removed. The variables start empty;
 #       an empty one, or a process that has ended already, is passed over.
 #       The script's exit status stays its own.
-#   start_xvfb WORK_DIR
+#   start_xvfb WORK_DIR [SCREEN]
 #       Starts Xvfb on a free display, sets xvfb_pid and exports DISPLAY; it
 #       returns 1, with the reason on standard error, when no server comes up.
+#       SCREEN is the screen's size and depth (default 1024x768x24).
+#   start_window_manager WORK_DIR
+#       Starts openbox on "$DISPLAY", sets wm_pid and waits until it manages
+#       the screen; it returns 1, with the reason on standard error, when
+#       openbox is missing or does not come up.
 #   wait_for_window PID TITLE_PATTERN [SECONDS]
 #       Prints the id of the first visible window whose title matches the
 #       pattern (a regular expression, as xdotool reads it), once there is one.
@@ -42,8 +47,8 @@ clean_up_work() {
 }
 
 start_xvfb() {
-    local work=$1
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    local work=$1 screen=${2:-1024x768x24}
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
@@ -56,6 +61,23 @@ start_xvfb() {
     fi
     DISPLAY=":$(head -n 1 "$work/display")"
     export DISPLAY
+}
+
+start_window_manager() {
+    local work=$1
+    if ! command -v openbox >/dev/null; then
+        echo "openbox is not installed (scripts/deps.sh installs it)" >&2
+        return 1
+    fi
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "openbox could not be started: $(tail -n 3 "$work/openbox.log")" >&2
+    return 1
 }
 
 wait_for_window() {

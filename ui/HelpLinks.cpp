@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HelpLinks.h"
 
+#include "MessageBoxes.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -37,8 +39,17 @@ QUrl authorPageUrl() {
     return QUrl(kAuthorPage);
 }
 
-void openHelpPage() {
-    QDesktopServices::openUrl(helpPageUrl());
+void openHelpPageFrom(const QString& programDir, MessagePresenter& presenter) {
+    const QUrl page = helpPageUrlFor(programDir);
+    if (!QFileInfo(page.toLocalFile()).isFile()) {
+        presenter.showInformation(kMessageNoHelp.toString());
+        return;
+    }
+    QDesktopServices::openUrl(page);
+}
+
+void openHelpPage(MessagePresenter& presenter) {
+    openHelpPageFrom(QCoreApplication::applicationDirPath(), presenter);
 }
 
 void openAuthorPage() {

@@ -3,10 +3,18 @@
 // document opener.
 #pragma once
 
+#include <QStringView>
+
 class QString;
 class QUrl;
 
 namespace tramelo::ui {
+
+class MessagePresenter;
+
+// The information box's text when the program's help page is not installed.
+inline constexpr QStringView kMessageNoHelp =
+    u"Nápověda není nainstalována (chybí soubor Help.html).";
 
 // The program's own help page, as a file:// URL (see helpPageUrlFor).
 QUrl helpPageUrl();
@@ -21,8 +29,13 @@ QUrl helpPageUrlFor(const QString& programDir);
 QUrl authorPageUrl();
 
 // Each makes one request to the desktop's document opener; the result is not
-// examined and nothing is shown when it fails.
-void openHelpPage();
+// examined and nothing is shown when it fails. The help page is asked for
+// only when it is there: otherwise the information box says it is missing
+// and nothing is opened.
+void openHelpPage(MessagePresenter& presenter);
 void openAuthorPage();
+
+// openHelpPage for a program in programDir.
+void openHelpPageFrom(const QString& programDir, MessagePresenter& presenter);
 
 } // namespace tramelo::ui

@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -68,19 +70,70 @@ protected:
     }
 };
 
+// Gives the focus back to where it was before a box: the window that was
+// active is activated again (without a window manager nobody else would, and
+// the keys would go to the root window) and the control that had the focus
+// gets it back.
+class FocusKeeper {
+public:
+    FocusKeeper() : window_(QApplication::activeWindow()), control_(QApplication::focusWidget()) {}
+    FocusKeeper(const FocusKeeper&) = delete;
+    FocusKeeper& operator=(const FocusKeeper&) = delete;
+    FocusKeeper(FocusKeeper&&) = delete;
+    FocusKeeper& operator=(FocusKeeper&&) = delete;
+
+    ~FocusKeeper() {
+        if (window_ == nullptr || !window_->isVisible()) {
+            return;
+        }
+        if (control_ != nullptr && control_->window() == window_) {
+            control_->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        window_->activateWindow();
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> control_;
+};
+
 void showBox(QMessageBox::Icon icon, const QString& text) {
-    CentredMessageBox box(icon, kApplicationTitle.toString(), text, QMessageBox::NoButton);
+    // Declared first, so that it runs once the box is gone.
+    const FocusKeeper focus;
+    CentredMessageBox box(icon, kApplicationTitle.toString(), shortenedForBox(text),
+                          QMessageBox::NoButton);
     box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     ok->setText(QStringLiteral("OK"));
     ok->setIcon(QIcon()); // a plain button, whatever the style would add
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    // One button, centred below the text, whatever the style's habit.
+    if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
+        buttons->setCenterButtons(true);
+    }
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
 
 } // namespace
+
+QString shortenedForBox(const QString& message) {
+    if (message.size() <= kLongestBoxText) {
+        return message;
+    }
+    constexpr qsizetype kept = kLongestBoxText / 2;
+    // Neither part ends or starts inside a surrogate pair.
+    qsizetype headEnd = kept;
+    if (message[headEnd - 1].isHighSurrogate()) {
+        --headEnd;
+    }
+    qsizetype tailStart = message.size() - kept;
+    if (message[tailStart].isLowSurrogate()) {
+        ++tailStart;
+    }
+    return message.first(headEnd) + u'…' + message.sliced(tailStart);
+}
 
 QString errorBoxText(const QString& message) {
     if (!message.isEmpty() && lastCodePoint(message) > U'.') {

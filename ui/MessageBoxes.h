@@ -17,6 +17,13 @@ inline constexpr QStringView kApplicationTitle = u"Tramelo";
 // one ending in '.', '!' or a blank is shown as it is).
 [[nodiscard]] QString errorBoxText(const QString& message);
 
+// The text a box shows for a message: the message itself up to
+// kLongestBoxText characters; a longer one (a fault quoting a pasted
+// megabyte) keeps its first and last kLongestBoxText / 2 characters with "…"
+// between them, so that the box stays on the screen.
+inline constexpr qsizetype kLongestBoxText = 300;
+[[nodiscard]] QString shortenedForBox(const QString& message);
+
 // Shows the boxes. The window and the application hold one through this
 // interface, so that another presenter can stand in for the real boxes.
 class MessagePresenter {

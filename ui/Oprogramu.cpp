@@ -2,6 +2,9 @@
 #include "Oprogramu.h"
 
 #include "HelpLinks.h"
+#include "MessageBoxes.h"
+#include "ReadableColours.h"
+#include "ScreenPlacement.h"
 
 #include <QCoreApplication>
 #include <QDrag>
@@ -10,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTextDocument>
 
 namespace {
 
@@ -25,30 +29,26 @@ void setPixelSize(QWidget* widget, int pixels) {
     widget->setFont(font);
 }
 
-// Fills the widget's background with the system's button face colour.
-void fillWithButtonFace(QWidget* widget, QPalette::ColorRole role) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, palette.color(QPalette::Button));
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 TfrmOProgramu::TfrmOProgramu(QWidget* parent) : QWidget(parent) {
     ui.setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    move(kFramePosition);
     resize(kClientSize);
+    // At the designed place, or as near it as the screen allows.
+    tramelo::ui::keepOnScreen(*this, kFramePosition);
 
     setPixelSize(this, kControlFontPixels);
     setPixelSize(ui.Memo1, kMemoFontPixels);
+    // The text starts at the box's top-left corner. Qt's default inner margin
+    // of 4 px would push the third line (the e-mail address) down behind the
+    // logo panel; at 16 px a line, three lines end just above the panel.
+    ui.Memo1->document()->setDocumentMargin(0);
 
-    // The text box reads as part of the window: no frame, the window's colour.
-    fillWithButtonFace(ui.Memo1, QPalette::Base);
-    fillWithButtonFace(ui.Memo1->viewport(), QPalette::Base);
-    fillWithButtonFace(ui.Panel1, QPalette::Window);
-    // The logo's panel lies over the lower right of the text box.
+    setUpColours();
+    // The logo's panel lies over the lower right of the text box; it fills
+    // itself with the window's colour.
     ui.Panel1->raise();
 
     for (QLabel* label : {ui.Label1, ui.Label2, ui.Label3}) {
@@ -62,6 +62,46 @@ TfrmOProgramu::TfrmOProgramu(QWidget* parent) : QWidget(parent) {
     ui.Memo1->viewport()->installEventFilter(this);
 
     ui.Memo1->setFocus();
+}
+
+// The text box reads as part of the window: no frame, the window's colour and
+// text colour (the design's button face is the window's colour, which a
+// scheme's button colour need not be). The caption's black and the links'
+// blue are kept where they are readable on the window, as under a light
+// scheme; under a dark one the caption takes the scheme's text colour and the
+// links its link colour, or a light blue where that is too dark as well.
+void TfrmOProgramu::setUpColours() {
+    using tramelo::ui::readableOn;
+    const QPalette scheme = palette();
+    QPalette memo = ui.Memo1->palette();
+    QPalette caption = ui.Label2->palette();
+    QPalette link = ui.Label1->palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor ground = scheme.color(group, QPalette::Window);
+        const QColor text = scheme.color(group, QPalette::WindowText);
+        memo.setColor(group, QPalette::Base, ground);
+        memo.setColor(group, QPalette::Text, readableOn(ground, {text}));
+        caption.setColor(group, QPalette::WindowText,
+                         readableOn(ground, {tramelo::ui::kCaptionBlack, text}));
+        link.setColor(
+            group, QPalette::WindowText,
+            readableOn(ground, {tramelo::ui::kLinkBlue, scheme.color(group, QPalette::Link),
+                                tramelo::ui::kLightLinkBlue}));
+    }
+    ui.Memo1->setPalette(memo);
+    ui.Memo1->viewport()->setPalette(memo);
+    ui.Label2->setPalette(caption);
+    ui.Label1->setPalette(link);
+    ui.Label3->setPalette(link);
+}
+
+void TfrmOProgramu::changeEvent(QEvent* event) {
+    // The colour scheme changed: the text colours follow it.
+    if (event->type() == QEvent::PaletteChange) {
+        setUpColours();
+    }
+    QWidget::changeEvent(event);
 }
 
 TfrmOProgramu* TfrmOProgramu::showNew() {
@@ -156,7 +196,7 @@ void TfrmOProgramu::startMemoDrag() {
 }
 
 void TfrmOProgramu::Label1Click() {
-    tramelo::ui::openHelpPage();
+    tramelo::ui::openHelpPage(tramelo::ui::MessageBoxPresenter::instance());
 }
 
 void TfrmOProgramu::Label3Click() {

@@ -45,6 +45,7 @@ signals:
     void memoDragStarting(QDrag* drag);
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
@@ -52,6 +53,7 @@ private slots:
     void Label3Click();
 
 private:
+    void setUpColours();
     bool filterLabelMouse(QLabel* label, QEvent* event);
     bool filterMemoMouse(QEvent* event);
     void startMemoDrag();

@@ -4,6 +4,9 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QObject>
 #include <QWidget>
 
@@ -29,6 +32,15 @@ void deleteRemainingWindows() {
 }
 
 } // namespace
+
+void setUpApplicationIdentity() {
+    QCoreApplication::setApplicationName(QStringLiteral("Tramelo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Tramelo"));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/tramelo.png"));
+    icon.addFile(QStringLiteral(":/icons/tramelo@2x.png"));
+    QApplication::setWindowIcon(icon);
+}
 
 int runMainWindow() {
     // The program ends with its main window, not with its last window.

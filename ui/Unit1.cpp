@@ -6,6 +6,8 @@
 #include "HelpLinks.h"
 #include "MessageBoxes.h"
 #include "Oprogramu.h"
+#include "ReadableColours.h"
+#include "ScreenPlacement.h"
 #include "tramelo/regional_separator.h"
 
 #include <QAction>
@@ -19,6 +21,7 @@
 #include <QPalette>
 #include <QStringList>
 
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -51,9 +54,6 @@ QFont captionFont() {
     font.setBold(true);
     return font;
 }
-
-// The result box's background.
-constexpr QColor kCream{255, 251, 240};
 
 // The client area below the menu bar.
 constexpr int kClientWidth = 495;
@@ -133,15 +133,15 @@ void TfrmHlavni::setUpAppearance() {
     ui_.lblZ->adjustSize();
     ui_.lblDo->adjustSize();
 
+    // The input box takes a typed or pasted text whole, however long: cut at
+    // QLineEdit's default 32767 characters, a long number would be converted
+    // as another one.
+    ui_.edtZ->setMaxLength(std::numeric_limits<int>::max());
+
     QFont resultFont = controlFont();
     resultFont.setBold(true);
     ui_.edtDo->setFont(resultFont);
-    QPalette resultPalette = ui_.edtDo->palette();
-    for (const QPalette::ColorGroup group :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        resultPalette.setColor(group, QPalette::Base, kCream);
-    }
-    ui_.edtDo->setPalette(resultPalette);
+    setUpColours();
 
     for (QComboBox* list : {ui_.CBoxZ, ui_.CBoxDo}) {
         list->lineEdit()->setAccessibleName(list->accessibleName());
@@ -152,8 +152,26 @@ void TfrmHlavni::setUpAppearance() {
 
     // Fixed size: the client area plus the menu bar above it.
     setFixedSize(kClientWidth, kClientHeight + ui_.MainMenu1->sizeHint().height());
-    move(kFramePosition);
+    // At the designed place, or as near it as the screen allows.
+    tramelo::ui::keepOnScreen(*this, kFramePosition);
     ui_.edtZ->setFocus();
+}
+
+// The result box keeps its cream ground under every colour scheme. Its text
+// is the scheme's where that is readable on cream, as under a light scheme;
+// under a dark one, whose light text would vanish there, it is black.
+void TfrmHlavni::setUpColours() {
+    const QPalette scheme = palette();
+    QPalette result = ui_.edtDo->palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        result.setColor(group, QPalette::Base, tramelo::ui::kCream);
+        result.setColor(
+            group, QPalette::Text,
+            tramelo::ui::readableOn(tramelo::ui::kCream,
+                                    {scheme.color(group, QPalette::Text), QColor(Qt::black)}));
+    }
+    ui_.edtDo->setPalette(result);
 }
 
 void TfrmHlavni::setUpMenu() {
@@ -182,6 +200,10 @@ void TfrmHlavni::setMessagePresenter(tramelo::ui::MessagePresenter* presenter) n
     presenter_ = presenter;
 }
 
+tramelo::ui::MessagePresenter& TfrmHlavni::presenter() const {
+    return presenter_ != nullptr ? *presenter_ : tramelo::ui::MessageBoxPresenter::instance();
+}
+
 void TfrmHlavni::setDecimalPointSource(DecimalPointSource source) {
     decimalPointSource_ = std::move(source);
     readDecimalSeparator();
@@ -193,6 +215,10 @@ void TfrmHlavni::readDecimalSeparator() {
 }
 
 void TfrmHlavni::changeEvent(QEvent* event) {
+    // The colour scheme changed: the result box's colours follow it.
+    if (event->type() == QEvent::PaletteChange) {
+        setUpColours();
+    }
     if (event->type() == QEvent::LocaleChange) {
         // The separator comes from a replaceable source, which may fail.
         tramelo::ui::runHandler([this] { readDecimalSeparator(); });
@@ -255,9 +281,7 @@ void TfrmHlavni::btnProvedClick() {
             ui_.edtDo->setEnabled(true);
             ui_.edtDo->setText(fromUtf8(outcome.text));
         } else {
-            tramelo::ui::MessagePresenter& presenter =
-                presenter_ != nullptr ? *presenter_ : tramelo::ui::MessageBoxPresenter::instance();
-            presenter.showInformation(fromUtf8(outcome.text));
+            presenter().showInformation(fromUtf8(outcome.text));
         }
     });
 }
@@ -305,7 +329,7 @@ void TfrmHlavni::Konec1Click() {
 }
 
 void TfrmHlavni::Npovda2Click() {
-    tramelo::ui::openHelpPage();
+    tramelo::ui::openHelpPage(presenter());
 }
 
 void TfrmHlavni::Oaplikaci1Click() {

@@ -41,8 +41,9 @@ public:
     TfrmHlavni(TfrmHlavni&&) = delete;
     TfrmHlavni& operator=(TfrmHlavni&&) = delete;
 
-    // Where the information box is shown; the real box unless set. The
-    // presenter must outlive the window.
+    // Where the information box is shown (the convert command's messages, a
+    // missing help page); the real box unless set. The presenter must outlive
+    // the window.
     void setMessagePresenter(tramelo::ui::MessagePresenter* presenter) noexcept;
 
     // Replaces where the decimal separator comes from and reads it at once.
@@ -88,10 +89,12 @@ private:
     static const std::array<CategoryItem, tramelo::kCategoryCount> kCategoryItems;
 
     void setUpAppearance();
+    void setUpColours();
     void setUpMenu();
     [[nodiscard]] tramelo::Category categoryOf(const QAction& item) const;
     void switchCategory(const QAction& item);
     void readDecimalSeparator();
+    [[nodiscard]] tramelo::ui::MessagePresenter& presenter() const;
 
     Ui::TfrmHlavni ui_{};
     QActionGroup* categoryGroup_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
+#include <QFile>
 #include <QFontInfo>
 #include <QFrame>
 #include <QImage>
@@ -19,8 +20,11 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -318,11 +322,66 @@ TEST_F(AboutWindowTest, TextBoxIsAFramelessReadOnlyPartOfTheWindow) {
     EXPECT_FALSE(memo->verticalScrollBar()->isVisible());
     EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
 
-    const QColor buttonFace = window().palette().color(QPalette::Button);
-    EXPECT_EQ(memo->viewport()->palette().color(QPalette::Base), buttonFace);
+    const QColor ground = window().palette().color(QPalette::Window);
+    EXPECT_EQ(memo->viewport()->palette().color(QPalette::Base), ground);
     // Below the last line the box shows nothing but its background.
     const QImage image = memo->grab().toImage();
-    EXPECT_EQ(QColor(image.pixel(2, memo->height() - 2)), buttonFace);
+    EXPECT_EQ(QColor(image.pixel(2, memo->height() - 2)), ground);
+}
+
+// uic reads a colour component that is not a number as 0 without a word, so
+// the forms' colours are checked as written.
+TEST(AboutWindowDesignData, EveryColourComponentIsANumberFrom0To255) {
+    for (const char* form : {"ui/Oprogramu.ui", "ui/Unit1.ui"}) {
+        SCOPED_TRACE(form);
+        QFile file(QStringLiteral(TRAMELO_SOURCE_DIR "/") + QString::fromLatin1(form));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        int components = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) {
+                continue;
+            }
+            const QString name = xml.name().toString();
+            if (name != u"red" && name != u"green" && name != u"blue") {
+                continue;
+            }
+            const QString text = xml.readElementText();
+            bool isNumber = false;
+            const int value = text.toInt(&isNumber);
+            EXPECT_TRUE(isNumber && value >= 0 && value <= 255)
+                << name.toStdString() << " is '" << text.toStdString() << "' at line "
+                << xml.lineNumber();
+            ++components;
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        if (std::string_view(form) == "ui/Oprogramu.ui") {
+            EXPECT_EQ(components, 27); // three labels, three colour groups, RGB
+        }
+    }
+}
+
+// The text starts at the box's top-left corner, so the first three lines
+// (e-mail address with its descenders included) end above the logo panel that
+// covers the box's lower right corner.
+TEST_F(AboutWindowTest, TheTextStartsAtTheTopLeftAndItsFirstThreeLinesAreWhole) {
+    auto* memo = requireChild<QPlainTextEdit>(window(), "Memo1");
+    auto* panel = requireChild<QFrame>(window(), "Panel1");
+    EXPECT_LE(memo->document()->documentMargin(), 2.0);
+    const auto lineRect = [memo](int line) {
+        QTextCursor cursor(memo->document()->findBlockByNumber(line));
+        return memo->cursorRect(cursor).translated(memo->viewport()->pos());
+    };
+    const QRect first = lineRect(0);
+    EXPECT_LE(first.top(), 2);
+    EXPECT_LE(first.left(), 2);
+    const QRect third = lineRect(2);
+    EXPECT_EQ(QTextCursor(memo->document()->findBlockByNumber(2)).block().text(),
+              QStringLiteral("E-mail: tramelo@example.org"));
+    // In the box's coordinates the panel starts at 56 - 8 = 48.
+    const int panelTop = panel->y() - memo->y();
+    EXPECT_LE(third.bottom(), panelTop - 1)
+        << "line 3 spans " << third.top() << " to " << third.bottom();
 }
 
 TEST_F(AboutWindowTest, TheTextBoxIsTheOnlyTabStop) {
@@ -338,11 +397,11 @@ TEST_F(AboutWindowTest, LogoPanelLiesOverTheTextBoxAndShowsTheLogoUnscaledAndCli
     auto* image = requireChild<QLabel>(window(), "Image2");
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(image, nullptr);
-    const QColor buttonFace = window().palette().color(QPalette::Button);
+    const QColor ground = window().palette().color(QPalette::Window);
 
     EXPECT_EQ(panel->frameShape(), QFrame::NoFrame);
     EXPECT_TRUE(panel->autoFillBackground());
-    EXPECT_EQ(panel->palette().color(QPalette::Window), buttonFace);
+    EXPECT_EQ(panel->palette().color(QPalette::Window), ground);
     EXPECT_EQ(panel->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(window().childAt(165, 60), panel); // panel over the text box
     EXPECT_EQ(window().childAt(200, 80), image);
@@ -361,9 +420,9 @@ TEST_F(AboutWindowTest, LogoPanelLiesOverTheTextBoxAndShowsTheLogoUnscaledAndCli
          {QPoint(0, 0), QPoint(49, 0), QPoint(0, 26), QPoint(49, 26), QPoint(25, 13)}) {
         EXPECT_EQ(shown.pixel(origin + p), logo.pixel(p)) << p.x() << "," << p.y();
     }
-    EXPECT_EQ(QColor(shown.pixel(origin + QPoint(52, 5))), buttonFace);
-    EXPECT_EQ(QColor(shown.pixel(origin + QPoint(5, 28))), buttonFace);
-    EXPECT_EQ(QColor(shown.pixel(QPoint(160 + 2, 56 + 2))), buttonFace);
+    EXPECT_EQ(QColor(shown.pixel(origin + QPoint(52, 5))), ground);
+    EXPECT_EQ(QColor(shown.pixel(origin + QPoint(5, 28))), ground);
+    EXPECT_EQ(QColor(shown.pixel(QPoint(160 + 2, 56 + 2))), ground);
 }
 
 TEST_F(AboutWindowTest, TypingNeverChangesTheText) {

@@ -4,17 +4,18 @@
 # opened twice from the menu (Alt+N, O), clicked on its links and dragged on
 # its text, with a stand-in xdg-open that records each request to open a page.
 # Started from a folder holding someone else's Help.html, which must never be
-# the page opened.
+# the page opened. Then a copy of the program with no help page installed
+# beside it: the help menu item and the help link say so in a box instead.
 #
 #   desktop_session.sh <program>
 #
-# Exits 77 (skipped) when Xvfb or xdotool is not installed.
+# Exits 77 (skipped) when Xvfb, xdotool or xclip is not installed.
 set -uo pipefail
 program=$1
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xclip; do
     if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (Debian packages xvfb, xdotool)"
+        echo "SKIPPED: $tool is not installed (Debian packages xvfb, xdotool, xclip)"
         exit 77
     fi
 done
@@ -112,6 +113,54 @@ wait_for has_requests 3 || fail "the help menu item made no request"
 
 kill -0 "$program_pid" 2>/dev/null || fail "the program has ended"
 [ "$(requests)" -eq 3 ] || fail "$(requests) requests instead of 3: $(tr '\n' ' ' <"$work/opened")"
+kill "$program_pid" 2>/dev/null
+wait "$program_pid" 2>/dev/null
+program_pid=
+
+# A copy of the program with no help page beside it or in ../share/tramelo.
+no_help="Nápověda není nainstalována (chybí soubor Help.html)."
+mkdir -p "$work/bare/bin"
+cp "$program_dir/$(basename "$program")" "$work/bare/bin/tramelo"
+(cd "$work/elsewhere" &&
+    exec env PATH="$work/bin:$PATH" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+        XDG_CURRENT_DESKTOP= "$work/bare/bin/tramelo") 2>"$work/program.log" &
+program_pid=$!
+main_window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tramelo 1' | head -n 1)
+[ -n "$main_window" ] || fail "the copy without a help page did not start"
+
+boxes() { xdotool search --onlyvisible --name '^Tramelo$' 2>/dev/null; }
+has_box() { [ -n "$(boxes)" ]; }
+has_no_box() { [ -z "$(boxes)" ]; }
+# Waits for the box, checks its text (Ctrl+C copies it) and closes it with Enter.
+box_says_no_help() {
+    local name=$1 box copied=
+    if ! wait_for has_box; then
+        fail "$name: no box told that the help page is missing"
+        return
+    fi
+    box=$(boxes | head -n 1)
+    xdotool windowfocus --sync "$box"
+    xdotool key ctrl+c
+    for _ in $(seq 50); do
+        copied=$(xclip -o -selection clipboard 2>/dev/null)
+        grep -qFx -- "$no_help" <<<"$copied" && break
+        sleep 0.1
+    done
+    grep -qFx -- "$no_help" <<<"$copied" || fail "$name: the box says: $copied"
+    xdotool key Return
+    wait_for has_no_box || fail "$name: Enter did not close the box"
+}
+
+xdotool windowfocus --sync "$main_window"
+xdotool key --delay 50 alt+n n
+box_says_no_help "the help menu item"
+xdotool windowfocus --sync "$main_window"
+xdotool key --delay 50 alt+n o
+wait_for has_about_windows 1 || fail "no about window opened in the copy"
+about=$(about_windows | tail -n 1)
+xdotool mousemove --window "$about" 40 117 click 1
+box_says_no_help "the help link"
+[ "$(requests)" -eq 3 ] || fail "a missing help page was asked for: $(tr '\n' ' ' <"$work/opened")"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"

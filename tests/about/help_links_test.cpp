@@ -4,6 +4,7 @@
 #include "HelpLinks.h"
 #include "Oprogramu.h"
 #include "qt_printers.h"
+#include "recording_presenter.h"
 #include "row_name.h"
 #include "url_recorder.h"
 #include "window_support.h"
@@ -65,12 +66,14 @@ TEST(HelpLinks, AHelpPageInTheCurrentDirectoryIsNeverTheOneOpened) {
     ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
 
     UrlRecorder recorder;
-    tramelo::ui::openHelpPage();
+    RecordingPresenter messages;
+    tramelo::ui::openHelpPage(messages);
     const QUrl resolved = helpPageUrl();
     ASSERT_TRUE(QDir::setCurrent(previous));
 
     ASSERT_EQ(recorder.requests().size(), 1);
     EXPECT_EQ(recorder.requests().front(), ownHelpPage());
+    EXPECT_TRUE(messages.information.isEmpty());
     EXPECT_EQ(resolved, ownHelpPage());
     EXPECT_NE(resolved, QUrl::fromLocalFile(elsewhere.filePath(QStringLiteral("Help.html"))));
 }
@@ -109,6 +112,52 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"both", true, true, "bin/Help.html"},
                     PlaceCase{"missing", false, false, "share/tramelo/Help.html"}),
     RowName());
+
+// The help page is asked for only when it is there; otherwise the
+// information box says it is missing, and nothing else happens.
+struct MissingCase {
+    const char* name;
+    bool nextToProgram;
+    bool installed;
+    const char* opened; // from the prefix; nullptr: nothing opened
+};
+
+class HelpPageOpening : public testing::TestWithParam<MissingCase> {};
+
+TEST_P(HelpPageOpening, AMissingPageIsToldInTheInformationBoxAndNotOpened) {
+    const MissingCase& c = GetParam();
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QDir root(prefix.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("bin")));
+    if (c.nextToProgram) {
+        writeFile(root.filePath(QStringLiteral("bin/Help.html")), "built");
+    }
+    if (c.installed) {
+        writeFile(root.filePath(QStringLiteral("share/tramelo/Help.html")), "installed");
+    }
+    UrlRecorder recorder;
+    RecordingPresenter messages;
+    tramelo::ui::openHelpPageFrom(root.filePath(QStringLiteral("bin")), messages);
+    if (c.opened != nullptr) {
+        EXPECT_EQ(recorder.requests(),
+                  QList<QUrl>{QUrl::fromLocalFile(root.filePath(QString::fromLatin1(c.opened)))});
+        EXPECT_TRUE(messages.information.isEmpty());
+    } else {
+        EXPECT_TRUE(recorder.requests().isEmpty());
+        EXPECT_EQ(messages.information,
+                  QStringList{QStringLiteral("Nápověda není nainstalována (chybí soubor "
+                                             "Help.html).")});
+    }
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HelpPageOpening,
+                         testing::Values(MissingCase{"build_tree", true, false, "bin/Help.html"},
+                                         MissingCase{"installed", false, true,
+                                                     "share/tramelo/Help.html"},
+                                         MissingCase{"missing", false, false, nullptr}),
+                         RowName());
 
 // Every way of opening a page makes one request, for the right page; the
 // result of the request is not looked at.
@@ -149,7 +198,11 @@ TEST_P(OpeningActions, MakeExactlyOneRequest) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, OpeningActions,
     testing::Values(
-        OpeningCase{"help_menu", [](const TfrmOProgramu&) { tramelo::ui::openHelpPage(); },
+        OpeningCase{"help_menu",
+                    [](const TfrmOProgramu&) {
+                        RecordingPresenter messages;
+                        tramelo::ui::openHelpPage(messages);
+                    },
                     Page::Help},
         OpeningCase{"author_page", [](const TfrmOProgramu&) { tramelo::ui::openAuthorPage(); },
                     Page::Author},

@@ -3,6 +3,7 @@
 #include "window_support.h"
 
 #include "tramelo/catalogue.h"
+#include "tramelo/convert_command.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -87,6 +88,27 @@ TEST(HelpPage, ExplainsTheMessagesFormatsAndKeys) {
              "<kbd>Mezerník</kbd>",
          }) {
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
+    }
+}
+
+// The scientific pattern's exponent has as many digits as it needs, at least
+// two: the page's examples are what the program writes.
+TEST(HelpPage, TellsTheExponentsDigitsAsTheProgramWritesThem) {
+    const QString page = helpPage().simplified();
+    EXPECT_FALSE(page.contains(QStringLiteral("exponentem o dvou číslicích")));
+    const struct {
+        std::string_view input, source, target;
+        const char* written;
+    } examples[] = {{"1", "mile", "m", " 1,6093440000 E+03"},
+                    {"1e300", "m", "ft", " 3,2808398950 E+300"}};
+    for (const auto& example : examples) {
+        tramelo::ConvertCommand command;
+        const tramelo::ConvertOutcome outcome =
+            command.run({tramelo::Category::Length, example.input, example.source, example.target,
+                         tramelo::DecimalSeparator::fromText(",")});
+        EXPECT_EQ(fromUtf8(outcome.text), QString::fromUtf8(example.written));
+        EXPECT_TRUE(page.contains(QStringLiteral("<samp>%1</samp>").arg(fromUtf8(outcome.text))))
+            << example.written;
     }
 }
 

@@ -82,6 +82,7 @@ TEST_P(IconFiles, Are24BitRgbPngsOfTheirSizes) {
 
 INSTANTIATE_TEST_SUITE_P(Icons, IconFiles,
                          testing::Values(IconCase{"program", "icons/tramelo.png", 60},
+                                         IconCase{"program_2x", "icons/tramelo@2x.png", 120},
                                          IconCase{"theme_64", "icons/tramelo-64.png", 64},
                                          IconCase{"theme_256", "icons/tramelo-256.png", 256}),
                          RowName());

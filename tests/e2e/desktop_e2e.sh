@@ -3,11 +3,14 @@
 # Drives the real desktop program under a virtual X server with the keyboard,
 # as a person would, and reads its result through the clipboard.
 #
-# Usage: desktop_e2e.sh PATH_TO_TRAMELO
+# Usage: desktop_e2e.sh PATH_TO_TRAMELO [openbox]
+# With "openbox" the program runs under that window manager, otherwise on the
+# bare X server, as in a kiosk session; the same keys must work in both.
 # Exit codes: 0 passed, 1 failed, 77 skipped (no X server could be started).
 set -uo pipefail
 
-program=${1:?usage: desktop_e2e.sh PATH_TO_TRAMELO}
+program=${1:?usage: desktop_e2e.sh PATH_TO_TRAMELO [openbox]}
+window_manager=${2:-}
 if [ ! -x "$program" ]; then
     echo "FAIL: the program $program is not built" >&2
     exit 1
@@ -26,10 +29,17 @@ if ! command -v Xvfb >/dev/null; then
 fi
 # shellcheck source=scripts/xvfb.sh
 . "$(dirname "$0")/../../scripts/xvfb.sh"
-make_work_dir xvfb_pid program_pid
+make_work_dir xvfb_pid wm_pid program_pid
 if ! start_xvfb "$work"; then
     echo "SKIP: no X server for the test" >&2
     exit 77
+fi
+if [ -n "$window_manager" ]; then
+    if ! start_window_manager "$work"; then
+        echo "FAIL: no window manager for the test" >&2
+        exit 1
+    fi
+    echo "ok: running under $window_manager"
 fi
 
 # The C locale's decimal point is '.', which the expected results use.
@@ -127,8 +137,8 @@ check "Alt+T, O then 1 ha -> ar" " 100.00000000000"
 
 # Waits for a box captioned "Tramelo", copies its contents with Ctrl+C (the
 # program's boxes put their caption, text and buttons on the clipboard), checks the
-# text line and answers with Enter; then gives the main window the focus back,
-# as a window manager would.
+# text line and answers with Enter. The program then gives the focus back to
+# the main window and its button itself: there is no window manager here.
 box_says() {
     local name=$1 expected=$2 box copied=
     box=$(timeout 10 xdotool search --sync --onlyvisible --name "^Tramelo\$" | head -n 1)
@@ -156,7 +166,6 @@ box_says() {
     if xdotool search --onlyvisible --name "^Tramelo\$" >/dev/null; then
         fail "$name: Enter did not close the box"
     fi
-    xdotool windowfocus --sync "$window"
 }
 
 # 4. A number that can't be read: the error box, and the program goes on.
@@ -175,10 +184,16 @@ convert 2 ha ar enabled
 copy_result
 check "2 ha -> ar after the boxes" " 200.00000000000"
 
-# 7. Soubor > Konec (Alt+S, K) ends the program with exit code 0. (Alt+F4
-#    belongs to a window manager, and there is none here.)
-keys alt+s
-keys k
+# 7. Soubor > Konec (Alt+S, K) ends the program with exit code 0; under a
+#    window manager its Alt+F4 does too (without one, Alt+F4 is nobody's).
+if [ -n "$window_manager" ]; then
+    ending="Alt+F4"
+    keys alt+F4
+else
+    ending="Soubor > Konec"
+    keys alt+s
+    keys k
+fi
 exit_code=
 for _ in $(seq 100); do
     if ! kill -0 "$program_pid" 2>/dev/null; then
@@ -190,11 +205,11 @@ for _ in $(seq 100); do
 done
 program_pid_was=$program_pid
 if [ -z "$exit_code" ]; then
-    fail "the program did not end after Soubor > Konec"
+    fail "the program did not end after $ending"
 else
     program_pid=
     if [ "$exit_code" -eq 0 ]; then
-        echo "ok: Soubor > Konec ends the program with exit code 0"
+        echo "ok: $ending ends the program with exit code 0"
     else
         fail "the program (pid $program_pid_was) ended with exit code $exit_code"
     fi

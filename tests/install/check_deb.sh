@@ -73,6 +73,10 @@ echo "Depends: $depends"
 for package in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
     grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "the package does not depend on $package"
 done
+# Qt's Wayland platform, so that the program runs on a Wayland desktop itself
+# rather than through XWayland.
+grep -Eq "(^|, )qt6-wayland( |,|$)" <<<"$(dpkg-deb -f "$deb" Recommends)" ||
+    fail "the package does not recommend qt6-wayland"
 
 # The package's version is the programs' own.
 version=$(dpkg-deb -f "$deb" Version)

@@ -19,6 +19,7 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -293,6 +294,9 @@ private slots:
         QVERIFY(box.okIsDefault);
         QVERIFY(box.okIsEscape);
         QVERIFY(!box.okHasIcon);
+        QVERIFY2(qAbs(box.okOffsetFromCentre) <= 1,
+                 qPrintable(QStringLiteral("OK is %1 px off centre").arg(box.okOffsetFromCentre)));
+        QVERIFY(box.okBelowText);
         QVERIFY(box.applicationModal);
         QCOMPARE(box.copied, QStringLiteral("---------------------------\n"
                                             "Tramelo\n"
@@ -323,6 +327,9 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("'abc' is not a valid floating point value."));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY2(qAbs(box.okOffsetFromCentre) <= 1,
+                 qPrintable(QStringLiteral("OK is %1 px off centre").arg(box.okOffsetFromCentre)));
+        QVERIFY(box.okBelowText);
         QVERIFY(box.applicationModal);
         QVERIFY((box.frame.center() - box.screen.center()).manhattanLength() <= 2);
         QVERIFY(
@@ -340,6 +347,86 @@ private slots:
         QCOMPARE(watcher.seen.size(), 2);
         QCOMPARE(watcher.seen.back().text, QStringLiteral("Floating point overflow."));
         QCOMPARE(edtDo()->text(), QStringLiteral(" 0.86897624190"));
+    }
+
+    // When a box closes, the window that was active before is active again
+    // and the control that had the focus has it back, without a window
+    // system's help; the next key goes there.
+    void focusComesBackAfterABox_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("information box, Enter") << "" << Qt::Key_Return << "information";
+        QTest::newRow("information box, Esc") << "" << Qt::Key_Escape << "information";
+        QTest::newRow("error box, Enter") << "abc" << Qt::Key_Return << "error";
+    }
+
+    void focusComesBackAfterABox() {
+        QFETCH(QString, input);
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, shown);
+        window_->setMessagePresenter(nullptr);
+        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        ModalBoxWatcher watcher(key);
+        edtZ()->setText(input);
+        CBoxZ()->setEditText(QStringLiteral("m"));
+        CBoxDo()->setEditText(QStringLiteral("yd"));
+        btnProved()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.front().icon,
+                 shown == u"error" ? QMessageBox::Critical : QMessageBox::NoIcon);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+        QTRY_COMPARE(QApplication::activeWindow(), window_.get());
+        QCOMPARE(QApplication::focusWidget(), btnProved());
+        edtZ()->setText(QStringLiteral("1"));
+        press(Qt::Key_Space);
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
+    }
+
+    // A pasted number is converted as pasted, however long: 40 000 leading
+    // zeros are more than QLineEdit keeps by default (32 767 characters).
+    void longPasteIsConvertedWhole() {
+        const QString pasted = QString(40'000, u'0') + QStringLiteral("1");
+        QApplication::clipboard()->setText(pasted);
+        edtZ()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edtZ()->text().size(), pasted.size());
+        QCOMPARE(edtZ()->text(), pasted);
+        typeIntoList(CBoxZ(), QStringLiteral("m"));
+        typeIntoList(CBoxDo(), QStringLiteral("yd"));
+        click(btnProved());
+        QVERIFY(presenter_.errors.isEmpty());
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
+    }
+
+    // The error box for a megabyte of pasted text stays a usable box: the
+    // message is shortened in the middle, keeping its start and its end.
+    void errorBoxShortensALongMessage() {
+        window_->setMessagePresenter(nullptr);
+        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        const QString pasted = QStringLiteral("x") + QString(1'000'000, u'1');
+        QApplication::clipboard()->setText(pasted);
+        edtZ()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edtZ()->text().size(), pasted.size());
+        ModalBoxWatcher watcher;
+        typeIntoList(CBoxZ(), QStringLiteral("m"));
+        typeIntoList(CBoxDo(), QStringLiteral("yd"));
+        click(btnProved());
+        QCOMPARE(watcher.seen.size(), 1);
+        const SeenBox& box = watcher.seen.front();
+        QVERIFY2(box.text.size() <= 400, qPrintable(QString::number(box.text.size())));
+        QVERIFY(box.text.startsWith(QStringLiteral("'x111")));
+        QVERIFY(box.text.endsWith(QStringLiteral("111' is not a valid floating point value.")));
+        QVERIFY(box.text.contains(QStringLiteral("…")));
+        // Qt wraps a run of digits wider than the screen anywhere, at the
+        // screen's width: a few lines, the OK button on the screen.
+        QVERIFY(box.frame.height() <= box.screen.height() / 2);
+        QVERIFY(box.okOnScreen);
+        QVERIFY(box.copied.contains(box.text));
+        QVERIFY(qAbs(box.okOffsetFromCentre) <= 1);
     }
 
     // The click handler catches its own fault at its edge: called on its own,
@@ -435,9 +522,8 @@ private slots:
         QVERIFY(!edtDo()->isEnabled());
     }
 
-    // A megabyte of digits, set at once or pasted. The input box keeps what
-    // its length limit allows (Qt's default, 32767 characters); that converts
-    // or fails with the error box, and the window goes on.
+    // A megabyte of digits, set at once or pasted. The input box keeps all of
+    // it, and that converts or fails with the error box; the window goes on.
     void megabyteOfDigits_data() {
         QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("digits");
@@ -447,9 +533,9 @@ private slots:
         const QString third = QStringLiteral("0.") + QString(999'998, u'3');
         QTest::newRow("ones, set") << false << ones << QString();
         QTest::newRow("ones, pasted") << true << ones << QString();
-        QTest::newRow("leading zeros, set") << false << one << QStringLiteral(" 0.00000000000");
-        QTest::newRow("leading zeros, pasted") << true << one << QStringLiteral(" 0.00000000000");
-        // Not a number either: the digit string, 32765 threes, is beyond the
+        QTest::newRow("leading zeros, set") << false << one << QStringLiteral(" 1.09361329834");
+        QTest::newRow("leading zeros, pasted") << true << one << QStringLiteral(" 1.09361329834");
+        // Not a number either: the digit string, 999998 threes, is beyond the
         // extended range, although the value is not.
         QTest::newRow("a third, pasted") << true << third << QString();
     }
@@ -458,8 +544,6 @@ private slots:
         QFETCH(bool, pasted);
         QFETCH(QString, digits);
         QFETCH(QString, result);
-        const qsizetype limit = edtZ()->maxLength();
-        QCOMPARE(limit, 32767);
         if (pasted) {
             QApplication::clipboard()->setText(digits);
             edtZ()->setFocus(Qt::TabFocusReason);
@@ -468,8 +552,8 @@ private slots:
             edtZ()->setText(digits);
         }
         const QString accepted = edtZ()->text();
-        QCOMPARE(accepted.size(), limit);
-        QVERIFY(digits.startsWith(accepted));
+        QCOMPARE(accepted.size(), digits.size());
+        QCOMPARE(accepted, digits);
 
         CBoxZ()->setEditText(QStringLiteral("m"));
         CBoxDo()->setEditText(QStringLiteral("yd"));
@@ -779,10 +863,19 @@ private slots:
         QVERIFY(edtDo()->isEnabled());
     }
 
-    void helpItemOpensHelpPage() {
+    // No help page lies next to this test program or in ../share/tramelo
+    // from it, as with a program installed without one: the help item tells
+    // so in the information box and opens nothing. (With the page there, the
+    // about window's tests see it opened.)
+    void helpItemWithoutHelpPage() {
+        QVERIFY2(!QFileInfo::exists(tramelo::ui::helpPageUrl().toLocalFile()),
+                 "a help page lies where this test expects none");
         UrlRecorder recorder;
         action(QStringLiteral("Npovda2"))->trigger();
-        QCOMPARE(recorder.requests(), QList<QUrl>{tramelo::ui::helpPageUrl()});
+        QVERIFY(recorder.requests().isEmpty());
+        QCOMPARE(
+            presenter_.information,
+            QStringList{QStringLiteral("Nápověda není nainstalována (chybí soubor Help.html).")});
     }
 
     void aboutItemOpensAboutWindow() {

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -16,6 +17,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <QtTest/QTest>
+
+#include <functional>
 
 struct SeenBox {
     QString title;
@@ -28,6 +31,12 @@ struct SeenBox {
     bool okHasIcon = true;
     QRect frame;
     QRect screen;
+    // Where the OK button sits in the box: its centre's distance from the
+    // box's vertical centre line, whether it lies wholly below the text and
+    // wholly on the screen.
+    int okOffsetFromCentre = 0;
+    bool okBelowText = false;
+    bool okOnScreen = false;
     QString copied; // what Ctrl+C put on the clipboard
 };
 
@@ -43,6 +52,8 @@ public:
     }
 
     QList<SeenBox> seen;
+    // Called with each box while it is shown, before it is answered.
+    std::function<void(QMessageBox&)> inspect;
 
 private:
     void poll() {
@@ -51,6 +62,9 @@ private:
             return;
         }
         answered_ = box;
+        if (inspect) {
+            inspect(*box);
+        }
         SeenBox record;
         record.title = box->windowTitle();
         record.text = box->text();
@@ -63,6 +77,15 @@ private:
         record.okIsEscape = ok != nullptr && box->escapeButton() == ok;
         record.applicationModal = box->windowModality() == Qt::ApplicationModal;
         record.okHasIcon = ok == nullptr || !ok->icon().isNull();
+        if (ok != nullptr) {
+            const QRect button(ok->mapTo(box, QPoint(0, 0)), ok->size());
+            record.okOffsetFromCentre = button.center().x() - box->rect().center().x();
+            record.okOnScreen = box->screen()->availableGeometry().contains(
+                QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
+            const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            record.okBelowText =
+                text != nullptr && button.top() > text->mapTo(box, QPoint(0, text->height())).y();
+        }
         record.frame = box->frameGeometry();
         record.screen = box->screen()->availableGeometry();
         QApplication::clipboard()->clear();

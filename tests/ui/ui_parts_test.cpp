@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's small parts on their own: access keys from captions and the
-// error box's full stop.
+// The window's small parts on their own: access keys from captions, the
+// error box's full stop and the boxes' shortening of long messages.
 #include "AccessKeys.h"
 #include "MessageBoxes.h"
 
@@ -100,6 +100,37 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(tramelo::ui::errorBoxText(message), shown);
+    }
+
+    // A box shows a message of up to 300 characters whole; a longer one keeps
+    // 150 characters at each end, never half a surrogate pair.
+    void shortenedForBox_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+        const QString a150(150, u'a');
+        const QString b150(150, u'b');
+        QTest::newRow("short") << "Floating point overflow."
+                               << "Floating point overflow.";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("300, whole") << QString(300, u'x') << QString(300, u'x');
+        QTest::newRow("301, shortened") << a150 + u'x' + b150 << a150 + u'…' + b150;
+        QTest::newRow("a megabyte")
+            << u'\'' + QString(1'000'000, u'1') + u'\''
+            << u'\'' + QString(149, u'1') + u'…' + QString(149, u'1') + u'\'';
+        QTest::newRow("pair across the head's end")
+            << QString(149, u'a') + emoji + QString(400, u'x') + b150
+            << QString(149, u'a') + u'…' + b150;
+        QTest::newRow("pair across the tail's start")
+            << a150 + QString(400, u'x') + emoji + QString(149, u'b')
+            << a150 + u'…' + QString(149, u'b');
+    }
+
+    void shortenedForBox() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(tramelo::ui::shortenedForBox(message), shown);
     }
 };
 
