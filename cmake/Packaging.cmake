@@ -11,6 +11,10 @@
 #   share/doc/tramelo/copyright, share/doc/tramelo/changelog.gz
 #   share/bash-completion/completions/tramelo-convert
 #   share/fish/vendor_completions.d/tramelo-convert.fish
+#   libexec/tramelo/tramelo-search, libexec/tramelo/tramelo-search-clipboard,
+#   share/dbus-1/services/org.example.Tramelo.SearchProvider.service,
+#   share/gnome-shell/search-providers/org.example.Tramelo.search-provider.ini,
+#   share/krunner/dbusplugins/org.example.Tramelo.desktop   (search/)
 # and `cpack` (run in the build folder) makes a .deb of the same tree under /usr.
 # The version and the release date come from cmake/Version.cmake.
 
@@ -126,7 +130,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exact desktop unit converter with a Czech
 set(CPACK_PACKAGE_DESCRIPTION
     "Converts one value between units of length, area, volume, mass, temperature\n"
     "and speed (32 units), each held by its exact definition. Includes the\n"
-    "command-line tool tramelo-convert.")
+    "command-line tool tramelo-convert and a search provider that answers\n"
+    "conversions typed into GNOME Shell's and KRunner's search.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${TRAMELO_HOMEPAGE}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

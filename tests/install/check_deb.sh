@@ -54,6 +54,17 @@ for path in ./usr/bin/tramelo ./usr/bin/tramelo-convert ./usr/share/tramelo/Help
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 
+# The search provider and its registration with GNOME Shell, D-Bus and KRunner;
+# D-Bus starts it from where the package puts it.
+for path in ./usr/libexec/tramelo/tramelo-search ./usr/libexec/tramelo/tramelo-search-clipboard \
+    ./usr/share/gnome-shell/search-providers/org.example.Tramelo.search-provider.ini \
+    ./usr/share/dbus-1/services/org.example.Tramelo.SearchProvider.service \
+    ./usr/share/krunner/dbusplugins/org.example.Tramelo.desktop; do
+    grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
+done
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/dbus-1/services/org.example.Tramelo.SearchProvider.service 2>/dev/null |
+    grep -qx 'Exec=/usr/libexec/tramelo/tramelo-search' || fail "the D-Bus service file does not start /usr/libexec/tramelo/tramelo-search"
+
 [ "$(dpkg-deb -f "$deb" Package)" = tramelo ] || fail "the package is not named tramelo"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "the package has no maintainer"
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Desktop search queries read as conversions, and answered with the convert
+// command. Plain C++ on the conversion core, no Qt: the D-Bus side only
+// passes texts in and out, and this part is tested and fuzzed without a bus.
+//
+// A query is read as words, split at blanks (space, tab, line breaks):
+//
+//   NUMBER UNIT [CONNECTOR] UNIT   the number in the second unit
+//   NUMBER UNIT                    the number in up to four other units of its
+//                                  category (commonUnits() gives the order)
+//
+// - NUMBER: one word that the core's reader takes with the given separator.
+// - UNIT: a unit name of the catalogue, the blank of "n mile" as the blank
+//   between two words. A text names a unit when it is the unit's name exactly;
+//   else when it is "C" or "F" (the temperatures without the degree sign);
+//   else when it equals, ignoring the case of ASCII letters, the name or the
+//   short form of exactly one unit.
+// - CONNECTOR: to, in, as, na, v, do, >, ->, →, = (ASCII case ignored).
+//   "in" is also the inch: every way of reading the words is tried, so
+//   "1 m in in" is metres to inches and "1 m in" too.
+// - Both units must be of one category; anything else reads as nothing.
+#pragma once
+
+#include "tramelo/catalogue.h"
+#include "tramelo/number_text.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tramelo::search {
+
+// At most this many other units answer a query without a target unit.
+inline constexpr std::size_t kMaxOtherUnits = 4;
+
+// A unit of the catalogue with its category and its place in the whole
+// catalogue (categories in order, units in list order: 0 is "m", 31 "mph").
+struct UnitRef {
+    const CategoryInfo* category = nullptr;
+    const Unit* unit = nullptr;
+    std::size_t index = 0;
+
+    [[nodiscard]] explicit operator bool() const noexcept { return unit != nullptr; }
+    friend bool operator==(const UnitRef& a, const UnitRef& b) noexcept { return a.unit == b.unit; }
+};
+
+// One way of reading a query.
+struct Reading {
+    std::string_view number; // the number's word as typed
+    UnitRef source;
+    UnitRef target; // empty when the query names no target unit
+
+    friend bool operator==(const Reading& a, const Reading& b) noexcept {
+        return a.number == b.number && a.source == b.source && a.target == b.target;
+    }
+};
+
+// The words of a query; empty words are dropped.
+[[nodiscard]] std::vector<std::string_view> splitWords(std::string_view query);
+
+// The unit that a query text names (see above), or an empty UnitRef.
+[[nodiscard]] UnitRef unitForQueryText(std::string_view text) noexcept;
+
+// The unit at a catalogue index, or an empty UnitRef past the last one.
+[[nodiscard]] UnitRef unitAt(std::size_t index) noexcept;
+
+[[nodiscard]] bool isConnector(std::string_view word) noexcept;
+
+// Every reading of the query, each once; none when it is not a conversion.
+// The readings point into query.
+[[nodiscard]] std::vector<Reading> readQuery(std::string_view query, DecimalSeparator separator);
+
+// The order in which a query without a target unit is answered: the
+// category's units, most common first.
+[[nodiscard]] std::span<const std::string_view> commonUnits(Category category) noexcept;
+
+// One result as the desktop shows it.
+struct Answer {
+    std::string id;           // "4:5:1": source and target index, the number as typed
+    std::string name;         // "1 mile = 0.86897624190 n mile"
+    std::string description;  // the category's caption, "Délka"
+    std::string value;        // "0.86897624190": the result box's text, blank trimmed
+    bool targetNamed = false; // the query named the target unit
+};
+
+// The results of a query: one per reading with a target unit, up to
+// kMaxOtherUnits for a reading without one. A conversion that faults (a
+// result beyond the double range) gives no result. Never throws a fault of
+// the core.
+[[nodiscard]] std::vector<Answer> answerQuery(std::string_view query, DecimalSeparator separator);
+
+// The result that an Answer's id stands for, computed again (targetNamed is
+// true, as the id does not record it); nothing for an id that answerQuery
+// could not have made, or whose conversion faults.
+[[nodiscard]] std::optional<Answer> answerForId(std::string_view id, DecimalSeparator separator);
+
+} // namespace tramelo::search
