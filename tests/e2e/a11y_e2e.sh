@@ -16,7 +16,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # pyatspi is Debian's, for Debian's python (another python3 may come first
 # on the PATH).
 python=/usr/bin/python3
-bus_launcher=/usr/libexec/at-spi-bus-launcher
+# shellcheck source=tests/e2e/a11y_bus.sh
+. "$here/a11y_bus.sh"
 
 skip() {
     echo "SKIP: $*" >&2
@@ -43,29 +44,13 @@ fi
 
 # The X server picks a free display itself and writes its number when ready.
 # shellcheck source=scripts/xvfb.sh
-. "$(dirname "$0")/../../scripts/xvfb.sh"
+. "$here/../../scripts/xvfb.sh"
 make_work_dir program_pid bus_pid xvfb_pid
 start_xvfb "$work" || skip "no X server for the test"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
-# The accessibility bus: the launcher starts it (and, on demand, the
-# registry) and answers org.a11y.Bus on the session bus.
-"$bus_launcher" --launch-immediately >"$work/bus.log" 2>&1 &
-bus_pid=$!
-address=
-for _ in $(seq 100); do
-    address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-        org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ')
-    [ -n "$address" ] && break
-    kill -0 "$bus_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$address" ] || skip "the accessibility bus could not be started: $(tail -n 3 "$work/bus.log")"
-echo "ok: the accessibility bus is at $address"
-# Tell toolkits that assistive technology is listening.
-dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:IsEnabled variant:boolean:true 2>/dev/null
+start_accessibility_bus "$work" || skip "no accessibility bus for the test"
 
 # The C locale's decimal point is '.', which the expected result uses.
 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 \

@@ -18,7 +18,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # pyatspi is Debian's, for Debian's python (another python3 may come first
 # on the PATH).
 python=/usr/bin/python3
-bus_launcher=/usr/libexec/at-spi-bus-launcher
+# shellcheck source=tests/e2e/a11y_bus.sh
+. "$here/a11y_bus.sh"
 
 skip() {
     echo "SKIP: $*" >&2
@@ -66,21 +67,7 @@ done
 export WAYLAND_DISPLAY=$socket
 echo "ok: weston's headless compositor is at $WAYLAND_DISPLAY"
 
-# The accessibility bus: the launcher starts it (and, on demand, the
-# registry) and answers org.a11y.Bus on the session bus.
-"$bus_launcher" --launch-immediately >"$work/bus.log" 2>&1 &
-bus_pid=$!
-address=
-for _ in $(seq 100); do
-    address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-        org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ')
-    [ -n "$address" ] && break
-    kill -0 "$bus_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$address" ] || skip "the accessibility bus could not be started: $(tail -n 3 "$work/bus.log")"
-dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:IsEnabled variant:boolean:true 2>/dev/null
+start_accessibility_bus "$work" || skip "no accessibility bus for the test"
 
 # Only the Wayland platform: if Qt's Wayland plugin (qt6-wayland) were
 # missing, the program would fail to start rather than run elsewhere.
