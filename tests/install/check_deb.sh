@@ -9,6 +9,8 @@
 # works out the dependencies, is not installed.
 set -uo pipefail
 build_dir=$1
+# shellcheck source=tests/install/package.sh
+. "$(dirname "${BASH_SOURCE[0]}")/package.sh"
 
 for tool in dpkg-shlibdeps dpkg-deb; do
     if ! command -v "$tool" >/dev/null; then
@@ -20,18 +22,7 @@ done
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-if ! cpack --config "$build_dir/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1; then
-    cat "$out/cpack.log"
-    echo "FAIL: cpack"
-    exit 1
-fi
-debs=("$out"/*.deb)
-if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-    cat "$out/cpack.log"
-    echo "FAIL: cpack made no single .deb"
-    exit 1
-fi
-deb=${debs[0]}
+deb=$(make_package "$build_dir" "$out") || { echo "FAIL: no package"; exit 1; }
 echo "Built $(basename "$deb")"
 
 failures=0

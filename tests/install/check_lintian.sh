@@ -10,6 +10,8 @@
 # tools (dpkg-dev) are not installed.
 set -uo pipefail
 build_dir=$1
+# shellcheck source=tests/install/package.sh
+. "$(dirname "${BASH_SOURCE[0]}")/package.sh"
 
 for tool in lintian dpkg-shlibdeps; do
     if ! command -v "$tool" >/dev/null; then
@@ -20,14 +22,7 @@ done
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-if ! cpack --config "$build_dir/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1; then
-    cat "$out/cpack.log"
-    echo "FAIL: cpack"
-    exit 1
-fi
-debs=("$out"/*.deb)
-deb=${debs[0]}
-[ -f "$deb" ] || { cat "$out/cpack.log"; echo "FAIL: cpack made no .deb"; exit 1; }
+deb=$(make_package "$build_dir" "$out") || { echo "FAIL: no package"; exit 1; }
 
 # lintian refuses to run as root unless told that it may.
 options=(--display-level '>=info')

@@ -13,6 +13,8 @@
 set -uo pipefail
 build_dir=$(realpath "$1")
 source_dir=$(realpath "$2")
+# shellcheck source=tests/install/package.sh
+. "$(dirname "${BASH_SOURCE[0]}")/package.sh"
 
 for tool in dpkg-shlibdeps dpkg-deb strings nm python3; do
     if ! command -v "$tool" >/dev/null; then
@@ -30,21 +32,17 @@ fail() {
     failures=$((failures + 1))
 }
 
-# pack <folder> [SOURCE_DATE_EPOCH]: makes the package in <folder>, prints its path.
+# pack <folder> [SOURCE_DATE_EPOCH]: makes the package in <folder> with that
+# SOURCE_DATE_EPOCH, or with none, and prints its path.
 pack() {
-    local folder=$1
-    mkdir -p "$folder"
-    if [ $# -gt 1 ]; then
-        SOURCE_DATE_EPOCH=$2 cpack --config "$build_dir/CPackConfig.cmake" -B "$folder" >"$folder.log" 2>&1
-    else
-        env -u SOURCE_DATE_EPOCH cpack --config "$build_dir/CPackConfig.cmake" -B "$folder" >"$folder.log" 2>&1
-    fi || {
-        cat "$folder.log" >&2
-        return 1
-    }
-    local debs=("$folder"/*.deb)
-    [ -f "${debs[0]}" ] || return 1
-    echo "${debs[0]}"
+    (
+        if [ $# -gt 1 ]; then
+            export SOURCE_DATE_EPOCH=$2
+        else
+            unset SOURCE_DATE_EPOCH
+        fi
+        make_package "$build_dir" "$1"
+    )
 }
 
 # The members of a package, one a line: where (ar, control or data), a tab,
