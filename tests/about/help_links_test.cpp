@@ -78,6 +78,30 @@ TEST(HelpLinks, AHelpPageInTheCurrentDirectoryIsNeverTheOneOpened) {
     EXPECT_NE(resolved, QUrl::fromLocalFile(elsewhere.filePath(QStringLiteral("Help.html"))));
 }
 
+// A temporary installation prefix with the program's folder bin/ and, as a
+// case asks, a help page next to the program and an installed one.
+class ProgramPrefix {
+public:
+    ProgramPrefix(bool nextToProgram, bool installed) : root_(prefix_.path()) {
+        EXPECT_TRUE(prefix_.isValid());
+        EXPECT_TRUE(root_.mkpath(QStringLiteral("bin")));
+        if (nextToProgram) {
+            writeFile(root_.filePath(QStringLiteral("bin/Help.html")), "built");
+        }
+        if (installed) {
+            writeFile(root_.filePath(QStringLiteral("share/tramelo/Help.html")), "installed");
+        }
+    }
+    QString programDir() const { return root_.filePath(QStringLiteral("bin")); }
+    QUrl file(const char* relative) const {
+        return QUrl::fromLocalFile(root_.filePath(QString::fromLatin1(relative)));
+    }
+
+private:
+    QTemporaryDir prefix_;
+    QDir root_;
+};
+
 // Where the help page is looked for, from the program's folder.
 struct PlaceCase {
     const char* name;
@@ -90,19 +114,9 @@ class HelpPagePlaces : public testing::TestWithParam<PlaceCase> {};
 
 TEST_P(HelpPagePlaces, FoundForBuiltAndInstalledPrograms) {
     const PlaceCase& c = GetParam();
-    QTemporaryDir prefix;
-    ASSERT_TRUE(prefix.isValid());
-    const QDir root(prefix.path());
-    ASSERT_TRUE(root.mkpath(QStringLiteral("bin")));
-    if (c.nextToProgram) {
-        writeFile(root.filePath(QStringLiteral("bin/Help.html")), "built");
-    }
-    if (c.installed) {
-        writeFile(root.filePath(QStringLiteral("share/tramelo/Help.html")), "installed");
-    }
-    const QUrl url = helpPageUrlFor(root.filePath(QStringLiteral("bin")));
-    EXPECT_EQ(url, QUrl::fromLocalFile(root.filePath(QString::fromLatin1(c.expected))))
-        << url.toString().toStdString();
+    const ProgramPrefix prefix(c.nextToProgram, c.installed);
+    const QUrl url = helpPageUrlFor(prefix.programDir());
+    EXPECT_EQ(url, prefix.file(c.expected)) << url.toString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,22 +140,12 @@ class HelpPageOpening : public testing::TestWithParam<MissingCase> {};
 
 TEST_P(HelpPageOpening, AMissingPageIsToldInTheInformationBoxAndNotOpened) {
     const MissingCase& c = GetParam();
-    QTemporaryDir prefix;
-    ASSERT_TRUE(prefix.isValid());
-    const QDir root(prefix.path());
-    ASSERT_TRUE(root.mkpath(QStringLiteral("bin")));
-    if (c.nextToProgram) {
-        writeFile(root.filePath(QStringLiteral("bin/Help.html")), "built");
-    }
-    if (c.installed) {
-        writeFile(root.filePath(QStringLiteral("share/tramelo/Help.html")), "installed");
-    }
+    const ProgramPrefix prefix(c.nextToProgram, c.installed);
     UrlRecorder recorder;
     RecordingPresenter messages;
-    tramelo::ui::openHelpPageFrom(root.filePath(QStringLiteral("bin")), messages);
+    tramelo::ui::openHelpPageFrom(prefix.programDir(), messages);
     if (c.opened != nullptr) {
-        EXPECT_EQ(recorder.requests(),
-                  QList<QUrl>{QUrl::fromLocalFile(root.filePath(QString::fromLatin1(c.opened)))});
+        EXPECT_EQ(recorder.requests(), QList<QUrl>{prefix.file(c.opened)});
         EXPECT_TRUE(messages.information.isEmpty());
     } else {
         EXPECT_TRUE(recorder.requests().isEmpty());
