@@ -13,6 +13,10 @@
 
 bus_launcher=/usr/libexec/at-spi-bus-launcher
 
+# The AT-SPI scripts import a module beside them; Python must not write its
+# bytecode cache into the source tree.
+export PYTHONDONTWRITEBYTECODE=1
+
 start_accessibility_bus() {
     local work=$1 address= _
     "$bus_launcher" --launch-immediately >"$work/bus.log" 2>&1 &

@@ -19,31 +19,17 @@ import time
 
 import pyatspi
 
-APPLICATION = "tramelo"
-TEXT_ROLES = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
+from a11y_tree import TEXT_ROLES, find_application, walk
 
 
 def find_main_window():
     """The main window's frame, once the program has registered it."""
     for _ in range(100):
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is None or app.name.lower() != APPLICATION:
-                continue
-            for child in app:
-                if child.getRole() == pyatspi.ROLE_FRAME and child.name.startswith("Tramelo 1.0"):
-                    return child
+        for child in find_application() or []:
+            if child.getRole() == pyatspi.ROLE_FRAME and child.name.startswith("Tramelo 1.0"):
+                return child
         time.sleep(0.2)
     return None
-
-
-def walk(node, depth=0):
-    """Every accessible below node (node included), depth first."""
-    if node is None or depth > 30:
-        return
-    yield node
-    for child in node:
-        yield from walk(child, depth + 1)
 
 
 def the_one(nodes, what):

@@ -16,26 +16,7 @@ import time
 
 import pyatspi
 
-APPLICATION = "tramelo"
-TEXT_ROLES = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
-
-
-def find_application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.name.lower() == APPLICATION:
-            return app
-    return None
-
-
-def walk(node, depth=0):
-    """Every accessible below node (node included), depth first."""
-    if node is None or depth > 30:
-        return
-    yield node
-    for child in node:
-        yield from walk(child, depth + 1)
-
+from a11y_tree import APPLICATION, TEXT_ROLES, find_application, walk
 
 def described(node):
     return "%s '%s' (%s)" % (node.getRoleName(), node.name, node.description)
