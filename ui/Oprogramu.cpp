@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Oprogramu.h"
 
+#include "Application.h"
 #include "HelpLinks.h"
-#include "MessageBoxes.h"
 #include "ReadableColours.h"
 #include "ScreenPlacement.h"
 
@@ -196,7 +196,7 @@ void TfrmOProgramu::startMemoDrag() {
 }
 
 void TfrmOProgramu::Label1Click() {
-    tramelo::ui::openHelpPage(tramelo::ui::MessageBoxPresenter::instance());
+    tramelo::ui::openHelpPage(tramelo::ui::messagePresenter());
 }
 
 void TfrmOProgramu::Label3Click() {

@@ -196,14 +196,6 @@ void TfrmHlavni::setUpMenu() {
     tramelo::ui::assignAccessKeys(*ui_.MainMenu1);
 }
 
-void TfrmHlavni::setMessagePresenter(tramelo::ui::MessagePresenter* presenter) noexcept {
-    presenter_ = presenter;
-}
-
-tramelo::ui::MessagePresenter& TfrmHlavni::presenter() const {
-    return presenter_ != nullptr ? *presenter_ : tramelo::ui::MessageBoxPresenter::instance();
-}
-
 void TfrmHlavni::setDecimalPointSource(DecimalPointSource source) {
     decimalPointSource_ = std::move(source);
     readDecimalSeparator();
@@ -281,7 +273,7 @@ void TfrmHlavni::btnProvedClick() {
             ui_.edtDo->setEnabled(true);
             ui_.edtDo->setText(fromUtf8(outcome.text));
         } else {
-            presenter().showInformation(fromUtf8(outcome.text));
+            tramelo::ui::messagePresenter().showInformation(fromUtf8(outcome.text));
         }
     });
 }
@@ -329,7 +321,7 @@ void TfrmHlavni::Konec1Click() {
 }
 
 void TfrmHlavni::Npovda2Click() {
-    tramelo::ui::openHelpPage(presenter());
+    tramelo::ui::openHelpPage(tramelo::ui::messagePresenter());
 }
 
 void TfrmHlavni::Oaplikaci1Click() {

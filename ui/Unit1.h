@@ -17,10 +17,6 @@
 
 class QActionGroup;
 
-namespace tramelo::ui {
-class MessagePresenter;
-}
-
 class TfrmHlavni final : public QMainWindow {
     Q_OBJECT
 
@@ -40,11 +36,6 @@ public:
     TfrmHlavni& operator=(const TfrmHlavni&) = delete;
     TfrmHlavni(TfrmHlavni&&) = delete;
     TfrmHlavni& operator=(TfrmHlavni&&) = delete;
-
-    // Where the information box is shown (the convert command's messages, a
-    // missing help page); the real box unless set. The presenter must outlive
-    // the window.
-    void setMessagePresenter(tramelo::ui::MessagePresenter* presenter) noexcept;
 
     // Replaces where the decimal separator comes from and reads it at once.
     void setDecimalPointSource(DecimalPointSource source);
@@ -94,12 +85,10 @@ private:
     [[nodiscard]] tramelo::Category categoryOf(const QAction& item) const;
     void switchCategory(const QAction& item);
     void readDecimalSeparator();
-    [[nodiscard]] tramelo::ui::MessagePresenter& presenter() const;
 
     Ui::TfrmHlavni ui_{};
     QActionGroup* categoryGroup_ = nullptr;
     tramelo::ConvertCommand command_;
     tramelo::DecimalSeparator separator_;
     DecimalPointSource decimalPointSource_;
-    tramelo::ui::MessagePresenter* presenter_ = nullptr;
 };

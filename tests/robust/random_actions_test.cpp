@@ -925,7 +925,6 @@ private:
 
     void resetWindow() {
         window_ = std::make_unique<TfrmHlavni>();
-        window_->setMessagePresenter(&presenter_);
         decimalPoint_ = std::make_shared<QString>(QStringLiteral("."));
         window_->setDecimalPointSource([setting = decimalPoint_] { return *setting; });
         separator_ = QStringLiteral(".");
@@ -965,9 +964,9 @@ private slots:
         failures_.clear();
         history_.clear();
         pendingClicks_ = 0;
-        // Faults go from the handler to the application's fault handler; their
-        // boxes are recorded there instead of shown.
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(&presenter_);
+        // The boxes, the window's and those of faults the application's fault
+        // handler reports, are recorded instead of shown.
+        tramelo::ui::Application::running()->setMessagePresenter(&presenter_);
         resetWindow();
     }
 
@@ -977,7 +976,7 @@ private slots:
         }
         aboutWindows_.clear();
         window_.reset();
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
     }
 
     void randomActions() {

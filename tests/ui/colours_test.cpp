@@ -166,7 +166,7 @@ class ColoursTest : public QObject {
     Windows makeWindows() {
         Windows windows{std::make_unique<TfrmHlavni>(), std::make_unique<TfrmOProgramu>()};
         TfrmHlavni& main = *windows.main;
-        main.setMessagePresenter(&presenter_);
+        tramelo::ui::Application::running()->setMessagePresenter(&presenter_);
         main.setDecimalPointSource([] { return QStringLiteral("."); });
         requireChild<QLineEdit>(main, u"edtZ")->setText(QStringLiteral("1"));
         requireChild<QComboBox>(main, u"CBoxZ")->setEditText(QStringLiteral("mile"));
@@ -188,7 +188,10 @@ class ColoursTest : public QObject {
     }
 
 private slots:
-    void cleanup() { QApplication::setPalette(lightPalette()); }
+    void cleanup() {
+        QApplication::setPalette(lightPalette());
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
+    }
 
     // The formula, on pairs whose ratios are well known.
     void contrastRatioOfKnownPairs_data() {
@@ -359,7 +362,7 @@ private slots:
         QApplication::setPalette(namedPalette(palette));
         TfrmHlavni main;
         main.setDecimalPointSource([] { return QStringLiteral("."); });
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
         requireChild<QLineEdit>(main, u"edtZ")->setText(input);
         QVERIFY(showActive(main));
         QList<Drawn> seen;

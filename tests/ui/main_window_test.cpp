@@ -103,15 +103,14 @@ private slots:
         presenter_.information.clear();
         presenter_.errors.clear();
         window_ = std::make_unique<TfrmHlavni>();
-        window_->setMessagePresenter(&presenter_);
         window_->setDecimalPointSource([] { return QStringLiteral("."); });
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(&presenter_);
+        tramelo::ui::Application::running()->setMessagePresenter(&presenter_);
         showActive();
     }
 
     void cleanup() {
         window_.reset();
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
     }
 
     void startState() {
@@ -282,7 +281,7 @@ private slots:
 
     void informationBox() {
         QFETCH(Qt::Key, key);
-        window_->setMessagePresenter(nullptr);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
         ModalBoxWatcher watcher(key);
         click(btnProved());
         QCOMPARE(watcher.seen.size(), 1);
@@ -317,8 +316,7 @@ private slots:
     // handler hands it to the application, the real error box shows it, the
     // program goes on.
     void faultInErrorBox() {
-        window_->setMessagePresenter(nullptr);
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
         ModalBoxWatcher watcher;
         convert(QStringLiteral("abc"), QStringLiteral("m"), kPlaceholder);
         QCOMPARE(watcher.seen.size(), 1);
@@ -365,8 +363,7 @@ private slots:
         QFETCH(QString, input);
         QFETCH(Qt::Key, key);
         QFETCH(QString, shown);
-        window_->setMessagePresenter(nullptr);
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
         ModalBoxWatcher watcher(key);
         edtZ()->setText(input);
         CBoxZ()->setEditText(QStringLiteral("m"));
@@ -404,8 +401,7 @@ private slots:
     // The error box for a megabyte of pasted text stays a usable box: the
     // message is shortened in the middle, keeping its start and its end.
     void errorBoxShortensALongMessage() {
-        window_->setMessagePresenter(nullptr);
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
         const QString pasted = QStringLiteral("x") + QString(1'000'000, u'1');
         QApplication::clipboard()->setText(pasted);
         edtZ()->setFocus(Qt::TabFocusReason);
@@ -780,7 +776,6 @@ private slots:
         const QString expected = qEnvironmentVariable("TRAMELO_TEST_DECIMAL_POINT");
         QVERIFY2(expected.size() == 1, "TRAMELO_TEST_DECIMAL_POINT names no decimal point");
         window_ = std::make_unique<TfrmHlavni>();
-        window_->setMessagePresenter(&presenter_);
         showActive();
         // The separator holds its own bytes: keep it alive while its text is read.
         const tramelo::DecimalSeparator separator = window_->decimalSeparator();
