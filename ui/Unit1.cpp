@@ -102,12 +102,9 @@ const std::array<TfrmHlavni::CategoryItem, tramelo::kCategoryCount> TfrmHlavni::
 }};
 
 TfrmHlavni::TfrmHlavni(QWidget* parent)
-    : QMainWindow(parent), decimalPointSource_([] {
-          // The same rule as the command-line tool's, not Qt's own locale data.
-          const tramelo::DecimalSeparator separator = tramelo::regionalSeparator();
-          const std::string_view point = separator.text();
-          return QString::fromUtf8(point.data(), static_cast<qsizetype>(point.size()));
-      }) {
+    : QMainWindow(parent),
+      // The same rule as the command-line tool's, not Qt's own locale data.
+      decimalSeparatorSource_([] { return tramelo::regionalSeparator(); }) {
     ui_.setupUi(this);
     setUpAppearance();
     setUpMenu();
@@ -196,14 +193,13 @@ void TfrmHlavni::setUpMenu() {
     tramelo::ui::assignAccessKeys(*ui_.MainMenu1);
 }
 
-void TfrmHlavni::setDecimalPointSource(DecimalPointSource source) {
-    decimalPointSource_ = std::move(source);
+void TfrmHlavni::setDecimalSeparatorSource(DecimalSeparatorSource source) {
+    decimalSeparatorSource_ = std::move(source);
     readDecimalSeparator();
 }
 
 void TfrmHlavni::readDecimalSeparator() {
-    const QByteArray text = decimalPointSource_().toUtf8();
-    separator_ = tramelo::DecimalSeparator::fromText(view(text));
+    separator_ = decimalSeparatorSource_();
 }
 
 void TfrmHlavni::changeEvent(QEvent* event) {

@@ -10,7 +10,6 @@
 
 #include <QMainWindow>
 #include <QPoint>
-#include <QString>
 
 #include <array>
 #include <functional>
@@ -25,9 +24,9 @@ public:
     // designed.
     static constexpr QPoint kFramePosition{224, 167};
 
-    // Where the decimal separator is read from: the regional settings' decimal
-    // point, as text.
-    using DecimalPointSource = std::function<QString()>;
+    // Where the decimal separator is read from: the regional settings unless
+    // replaced.
+    using DecimalSeparatorSource = std::function<tramelo::DecimalSeparator()>;
 
     explicit TfrmHlavni(QWidget* parent = nullptr);
     ~TfrmHlavni() override;
@@ -38,7 +37,7 @@ public:
     TfrmHlavni& operator=(TfrmHlavni&&) = delete;
 
     // Replaces where the decimal separator comes from and reads it at once.
-    void setDecimalPointSource(DecimalPointSource source);
+    void setDecimalSeparatorSource(DecimalSeparatorSource source);
 
     // The separator the next conversion reads and writes numbers with.
     [[nodiscard]] tramelo::DecimalSeparator decimalSeparator() const noexcept { return separator_; }
@@ -90,5 +89,5 @@ private:
     QActionGroup* categoryGroup_ = nullptr;
     tramelo::ConvertCommand command_;
     tramelo::DecimalSeparator separator_;
-    DecimalPointSource decimalPointSource_;
+    DecimalSeparatorSource decimalSeparatorSource_;
 };

@@ -44,6 +44,7 @@
 #include <memory>
 #include <random>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -119,6 +120,15 @@ QString textDifference(const QString& actual, const QString& expected) {
 // setting itself when it is one character, else the full stop.
 QString expectedSeparator(const QString& setting) {
     return setting.toUcs4().size() == 1 ? setting : QStringLiteral(".");
+}
+
+// The window's separator source for a decimal point setting that the test
+// changes as it goes.
+TfrmHlavni::DecimalSeparatorSource separatorSource(std::shared_ptr<QString> setting) {
+    return [setting = std::move(setting)] {
+        const QByteArray text = setting->toUtf8();
+        return tramelo::DecimalSeparator::fromText(view(text));
+    };
 }
 
 // One key stroke: a key with modifiers, or text typed as one character.
@@ -817,7 +827,7 @@ private:
             // A new source is read at once.
             note(QStringLiteral("decimal point source '%1'").arg(point));
             decimalPoint_ = std::make_shared<QString>(point);
-            window_->setDecimalPointSource([setting = decimalPoint_] { return *setting; });
+            window_->setDecimalSeparatorSource(separatorSource(decimalPoint_));
             separator_ = expectedSeparator(point);
             break;
         case 1: {
@@ -926,7 +936,7 @@ private:
     void resetWindow() {
         window_ = std::make_unique<TfrmHlavni>();
         decimalPoint_ = std::make_shared<QString>(QStringLiteral("."));
-        window_->setDecimalPointSource([setting = decimalPoint_] { return *setting; });
+        window_->setDecimalSeparatorSource(separatorSource(decimalPoint_));
         separator_ = QStringLiteral(".");
         category_ = tramelo::Category::Length;
         shownResult_.clear();

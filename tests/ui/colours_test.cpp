@@ -167,7 +167,7 @@ class ColoursTest : public QObject {
         Windows windows{std::make_unique<TfrmHlavni>(), std::make_unique<TfrmOProgramu>()};
         TfrmHlavni& main = *windows.main;
         tramelo::ui::Application::running()->setMessagePresenter(&presenter_);
-        main.setDecimalPointSource([] { return QStringLiteral("."); });
+        main.setDecimalSeparatorSource([] { return tramelo::DecimalSeparator::fromText("."); });
         requireChild<QLineEdit>(main, u"edtZ")->setText(QStringLiteral("1"));
         requireChild<QComboBox>(main, u"CBoxZ")->setEditText(QStringLiteral("mile"));
         requireChild<QComboBox>(main, u"CBoxDo")->setEditText(QStringLiteral("n mile"));
@@ -361,7 +361,7 @@ private slots:
         QFETCH(QString, input);
         QApplication::setPalette(namedPalette(palette));
         TfrmHlavni main;
-        main.setDecimalPointSource([] { return QStringLiteral("."); });
+        main.setDecimalSeparatorSource([] { return tramelo::DecimalSeparator::fromText("."); });
         tramelo::ui::Application::running()->setMessagePresenter(nullptr);
         requireChild<QLineEdit>(main, u"edtZ")->setText(input);
         QVERIFY(showActive(main));

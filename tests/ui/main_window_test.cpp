@@ -38,6 +38,7 @@ using tramelo::test::requireChild;
 using tramelo::test::unitNames;
 
 const QString kPlaceholder = QStringLiteral("[vyberte]");
+const tramelo::DecimalSeparator kFullStop = tramelo::DecimalSeparator::fromText(".");
 
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
@@ -103,7 +104,7 @@ private slots:
         presenter_.information.clear();
         presenter_.errors.clear();
         window_ = std::make_unique<TfrmHlavni>();
-        window_->setDecimalPointSource([] { return QStringLiteral("."); });
+        window_->setDecimalSeparatorSource([] { return kFullStop; });
         tramelo::ui::Application::running()->setMessagePresenter(&presenter_);
         showActive();
     }
@@ -747,15 +748,15 @@ private slots:
         QCOMPARE(CBoxZ()->count(), 8);
     }
 
-    // The separator comes from the regional settings and is read again when
-    // they change.
+    // The separator comes from the regional settings and is read again each
+    // time they change.
     void separatorFollowsSettings() {
-        QString decimalPoint = QStringLiteral(".");
-        window_->setDecimalPointSource([&decimalPoint] { return decimalPoint; });
+        tramelo::DecimalSeparator decimalPoint = kFullStop;
+        window_->setDecimalSeparatorSource([&decimalPoint] { return decimalPoint; });
         convert(QStringLiteral("1.5"), QStringLiteral("m"), QStringLiteral("m"));
         QCOMPARE(edtDo()->text(), QStringLiteral(" 1.50000000000"));
 
-        decimalPoint = QStringLiteral(",");
+        decimalPoint = tramelo::DecimalSeparator::fromText(",");
         QEvent localeChange(QEvent::LocaleChange);
         QApplication::sendEvent(window_.get(), &localeChange);
         QCOMPARE(window_->decimalSeparator().text(), std::string_view(","));
@@ -763,10 +764,11 @@ private slots:
         QCOMPARE(edtDo()->text(), QStringLiteral(" 1,50000000000"));
         QVERIFY(presenter_.errors.isEmpty());
 
-        // A setting that is not one character falls back to the full stop.
-        decimalPoint = QString();
+        decimalPoint = kFullStop;
         QApplication::sendEvent(window_.get(), &localeChange);
         QCOMPARE(window_->decimalSeparator().text(), std::string_view("."));
+        convert(QStringLiteral("2.5"), QStringLiteral("m"), QStringLiteral("m"));
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 2.50000000000"));
     }
 
     // Without a source set, the separator is the regional settings' decimal
