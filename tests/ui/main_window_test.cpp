@@ -383,22 +383,6 @@ private slots:
         QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
     }
 
-    // A pasted number is converted as pasted, however long: 40 000 leading
-    // zeros are more than QLineEdit keeps by default (32 767 characters).
-    void longPasteIsConvertedWhole() {
-        const QString pasted = QString(40'000, u'0') + QStringLiteral("1");
-        QApplication::clipboard()->setText(pasted);
-        edtZ()->setFocus(Qt::TabFocusReason);
-        press(Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(edtZ()->text().size(), pasted.size());
-        QCOMPARE(edtZ()->text(), pasted);
-        typeIntoList(CBoxZ(), QStringLiteral("m"));
-        typeIntoList(CBoxDo(), QStringLiteral("yd"));
-        click(btnProved());
-        QVERIFY(presenter_.errors.isEmpty());
-        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
-    }
-
     // The error box for a megabyte of pasted text stays a usable box: the
     // message is shortened in the middle, keeping its start and its end.
     void errorBoxShortensALongMessage() {
@@ -520,7 +504,8 @@ private slots:
     }
 
     // A megabyte of digits, set at once or pasted. The input box keeps all of
-    // it, and that converts or fails with the error box; the window goes on.
+    // it (far more than the 32 767 characters QLineEdit keeps by default), and
+    // that converts as a whole or fails with the error box; the window goes on.
     void megabyteOfDigits_data() {
         QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("digits");
