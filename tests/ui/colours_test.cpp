@@ -166,7 +166,6 @@ class ColoursTest : public QObject {
     Windows makeWindows() {
         Windows windows{std::make_unique<TfrmHlavni>(), std::make_unique<TfrmOProgramu>()};
         TfrmHlavni& main = *windows.main;
-        tramelo::ui::Application::running()->setMessagePresenter(&presenter_);
         main.setDecimalSeparatorSource([] { return tramelo::DecimalSeparator::fromText("."); });
         requireChild<QLineEdit>(main, u"edtZ")->setText(QStringLiteral("1"));
         requireChild<QComboBox>(main, u"CBoxZ")->setEditText(QStringLiteral("mile"));
@@ -188,6 +187,8 @@ class ColoursTest : public QObject {
     }
 
 private slots:
+    void init() { tramelo::ui::Application::running()->setMessagePresenter(&presenter_); }
+
     void cleanup() {
         QApplication::setPalette(lightPalette());
         tramelo::ui::Application::running()->setMessagePresenter(nullptr);
