@@ -2,7 +2,6 @@
 #include "tramelo/cli/batch.h"
 
 #include "tramelo/catalogue.h"
-#include "tramelo/cli/run_cli.h"
 #include "tramelo/errors.h"
 #include "tramelo/utf8.h"
 
@@ -125,16 +124,12 @@ void BatchSession::handleLine(std::string_view line, std::string& output) {
     }
     DecimalSeparator separator = defaultSeparator_;
     if (reader_.has(RequestReader::kSeparator)) {
-        const std::string_view text = reader_.field(RequestReader::kSeparator);
-        separator = DecimalSeparator::fromText(text);
-        if (separator.text() != text) {
-            appendError(output, "field \"separator\" must be exactly one character");
+        const ParsedSeparator parsed = parseSeparator(reader_.field(RequestReader::kSeparator));
+        if (!parsed.problem.empty()) {
+            appendError(output, "field \"separator\" " + std::string(parsed.problem));
             return;
         }
-        if (separator.clashesWithNumbers()) {
-            appendError(output, "field \"separator\" " + std::string(kSeparatorClashRule));
-            return;
-        }
+        separator = parsed.separator;
     }
 
     try {

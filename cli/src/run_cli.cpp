@@ -3,6 +3,7 @@
 
 #include "tramelo/catalogue.h"
 #include "tramelo/cli/batch.h"
+#include "tramelo/cli/options.h"
 #include "tramelo/convert_command.h"
 #include "tramelo/errors.h"
 #include "tramelo/utf8.h"
@@ -165,16 +166,12 @@ int dispatch(std::span<const std::string_view> args, std::istream& in, std::ostr
         } else {
             return usageError(err, "unknown option '" + std::string(arg) + "'");
         }
-        const DecimalSeparator parsed = DecimalSeparator::fromText(value);
-        if (parsed.text() != value) {
-            return usageError(err, "the separator must be exactly one character, not '" +
+        const ParsedSeparator parsed = parseSeparator(value);
+        if (!parsed.problem.empty()) {
+            return usageError(err, "the separator " + std::string(parsed.problem) + ", not '" +
                                        std::string(value) + "'");
         }
-        if (parsed.clashesWithNumbers()) {
-            return usageError(err, "the separator " + std::string(kSeparatorClashRule) + ", not '" +
-                                       std::string(value) + "'");
-        }
-        separator = parsed;
+        separator = parsed.separator;
     }
     const std::span<const std::string_view> operands = args.subspan(next);
 
