@@ -21,11 +21,12 @@ constexpr std::string_view kUsage =
     "       tramelo-convert --list [CATEGORY]\n"
     "       tramelo-convert [--separator C] --batch\n";
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpIntro =
     "Converts one number between two units, exactly as the Tramelo window does.\n"
-    "\n"
-    "CATEGORY  length, area, volume, mass, temperature, speed, or the Czech menu\n"
-    "          caption (Délka, Obsah, Objem, Hmotnost, Teplota, Rychlost)\n"
+    "\n";
+
+// After the CATEGORY paragraph, which names the catalogue's categories.
+constexpr std::string_view kHelpOperandsAndOptions =
     "VALUE     the number as typed into the input box\n"
     "FROM, TO  the texts of the two unit lists: a unit name (see --list CATEGORY)\n"
     "          or [vyberte]\n"
@@ -51,6 +52,25 @@ constexpr std::string_view kHelp =
     "command serves the whole batch, so its working values carry over from line\n"
     "to line.\n";
 
+// The categories' keys or captions in catalogue order, between each two.
+std::string categoryNames(std::string_view CategoryInfo::*name, std::string_view between) {
+    std::string names;
+    for (const CategoryInfo& info : categories()) {
+        if (!names.empty()) {
+            names += between;
+        }
+        names += info.*name;
+    }
+    return names;
+}
+
+void printHelp(std::ostream& out) {
+    out << kUsage << '\n' << kHelpIntro;
+    out << "CATEGORY  " << categoryNames(&CategoryInfo::key, ", ") << ", or the Czech menu\n"
+        << "          caption (" << categoryNames(&CategoryInfo::caption, ", ") << ")\n";
+    out << kHelpOperandsAndOptions;
+}
+
 int usageError(std::ostream& err, std::string_view problem) {
     err << "tramelo-convert: " << problem << '\n'
         << kUsage << "Try 'tramelo-convert --help' for more information.\n";
@@ -59,7 +79,7 @@ int usageError(std::ostream& err, std::string_view problem) {
 
 std::string unknownCategory(std::string_view text) {
     return "unknown category '" + std::string(text) +
-           "' (one of: length area volume mass temperature speed)";
+           "' (one of: " + categoryNames(&CategoryInfo::key, " ") + ")";
 }
 
 int list(std::span<const std::string_view> operands, std::ostream& out, std::ostream& err) {
@@ -140,7 +160,7 @@ int dispatch(std::span<const std::string_view> args, std::istream& in, std::ostr
             break;
         }
         if (arg == "--help" || arg == "-h") {
-            out << kUsage << '\n' << kHelp;
+            printHelp(out);
             return kExitOk;
         }
         if (arg == "--version") {

@@ -147,6 +147,13 @@ TEST(CliUsage, HelpGoesToStandardOutput) {
         for (std::string_view word : {"--list", "--batch", "--separator", "[vyberte]", "Délka"}) {
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
         }
+        // The categories as the README names them: keys, then captions, in menu order.
+        EXPECT_NE(run.out.find("\n\nCATEGORY  length, area, volume, mass, temperature, speed, or "
+                               "the Czech menu\n"
+                               "          caption (Délka, Obsah, Objem, Hmotnost, Teplota, "
+                               "Rychlost)\nVALUE     "),
+                  std::string::npos)
+            << run.out;
     }
 }
 
