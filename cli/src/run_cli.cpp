@@ -131,25 +131,46 @@ int convert(std::span<const std::string_view> operands, DecimalSeparator separat
 
 enum class Mode { Convert, List, Batch };
 
-// Runs the mode the arguments ask for; its output is not yet flushed.
-int dispatch(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-             std::ostream& err, DecimalSeparator regionalSeparator) {
-    // Texts are compared and written as UTF-8 bytes, whatever the locale's
-    // character set; a text in another one would silently match nothing.
-    for (const std::string_view arg : args) {
-        if (!isWellFormedUtf8(arg)) {
-            return usageError(err, "argument '" + std::string(arg) +
-                                       "' is not UTF-8 text: tramelo-convert reads and writes "
-                                       "UTF-8 only, whatever the locale's character set");
-        }
-    }
-
+// What the options in front of the operands ask for.
+struct Options {
     Mode mode = Mode::Convert;
     std::optional<DecimalSeparator> separator;
+    std::size_t operands = 0; // the index of the first operand
+};
 
-    // Options come before the first operand only: a VALUE such as "-5" must
-    // reach the converter as it stands.
-    std::size_t next = 0;
+// Reads the --separator option at args[next], moving next onto its value
+// when that is an argument of its own; anything else there is an unknown
+// option. Returns the usage error's exit code, or nothing.
+std::optional<int> readSeparatorOption(std::span<const std::string_view> args, std::size_t& next,
+                                       Options& options, std::ostream& err) {
+    const std::string_view arg = args[next];
+    std::string_view value;
+    if (arg == "--separator") {
+        if (next + 1 == args.size()) {
+            return usageError(err, "--separator needs a value");
+        }
+        value = args[++next];
+    } else if (arg.starts_with("--separator=")) {
+        value = arg.substr(std::string_view("--separator=").size());
+    } else {
+        return usageError(err, "unknown option '" + std::string(arg) + "'");
+    }
+    const ParsedSeparator parsed = parseSeparator(value);
+    if (!parsed.problem.empty()) {
+        return usageError(err, "the separator " + std::string(parsed.problem) + ", not '" +
+                                   std::string(value) + "'");
+    }
+    options.separator = parsed.separator;
+    return std::nullopt;
+}
+
+// Reads the options into options. Options come before the first operand
+// only: a VALUE such as "-5" must reach the converter as it stands. Returns
+// the exit code when the options answer the command line themselves (help,
+// version, a usage error), nothing when the operands are to be run.
+std::optional<int> readOptions(std::span<const std::string_view> args, Options& options,
+                               std::ostream& out, std::ostream& err) {
+    std::size_t& next = options.operands;
     for (; next < args.size(); ++next) {
         const std::string_view arg = args[next];
         if (arg == "--") {
@@ -169,44 +190,51 @@ int dispatch(std::span<const std::string_view> args, std::istream& in, std::ostr
         }
         if (arg == "--list" || arg == "--batch") {
             const Mode wanted = arg == "--list" ? Mode::List : Mode::Batch;
-            if (mode != Mode::Convert && mode != wanted) {
+            if (options.mode != Mode::Convert && options.mode != wanted) {
                 return usageError(err, "--list and --batch can't be combined");
             }
-            mode = wanted;
+            options.mode = wanted;
             continue;
         }
-        std::string_view value;
-        if (arg == "--separator") {
-            if (next + 1 == args.size()) {
-                return usageError(err, "--separator needs a value");
-            }
-            value = args[++next];
-        } else if (arg.starts_with("--separator=")) {
-            value = arg.substr(std::string_view("--separator=").size());
-        } else {
-            return usageError(err, "unknown option '" + std::string(arg) + "'");
+        if (const std::optional<int> code = readSeparatorOption(args, next, options, err)) {
+            return code;
         }
-        const ParsedSeparator parsed = parseSeparator(value);
-        if (!parsed.problem.empty()) {
-            return usageError(err, "the separator " + std::string(parsed.problem) + ", not '" +
-                                       std::string(value) + "'");
-        }
-        separator = parsed.separator;
     }
-    const std::span<const std::string_view> operands = args.subspan(next);
+    return std::nullopt;
+}
 
-    switch (mode) {
+// Runs the mode the arguments ask for; its output is not yet flushed.
+int dispatch(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+             std::ostream& err, DecimalSeparator regionalSeparator) {
+    // Texts are compared and written as UTF-8 bytes, whatever the locale's
+    // character set; a text in another one would silently match nothing.
+    for (const std::string_view arg : args) {
+        if (!isWellFormedUtf8(arg)) {
+            return usageError(err, "argument '" + std::string(arg) +
+                                       "' is not UTF-8 text: tramelo-convert reads and writes "
+                                       "UTF-8 only, whatever the locale's character set");
+        }
+    }
+
+    Options options;
+    if (const std::optional<int> code = readOptions(args, options, out, err)) {
+        return *code;
+    }
+    const std::span<const std::string_view> operands = args.subspan(options.operands);
+    const DecimalSeparator separator = options.separator.value_or(regionalSeparator);
+
+    switch (options.mode) {
     case Mode::List:
         return list(operands, out, err);
     case Mode::Batch:
         if (!operands.empty()) {
             return usageError(err, "--batch takes no arguments");
         }
-        return runBatch(in, out, err, separator.value_or(regionalSeparator));
+        return runBatch(in, out, err, separator);
     case Mode::Convert:
         break;
     }
-    return convert(operands, separator.value_or(regionalSeparator), out, err);
+    return convert(operands, separator, out, err);
 }
 
 } // namespace
