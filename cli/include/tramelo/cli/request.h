@@ -46,7 +46,14 @@ public:
     [[nodiscard]] std::string_view field(Field field) const noexcept { return fields_[field]; }
 
 private:
+    // What reading does next.
+    enum class Next { Value, AfterValue, Stop };
+
     void readLine();
+    Next readValue(std::size_t& member);
+    bool readFieldString(std::size_t field);
+    Next readOpening(std::size_t& member);
+    Next readAfterValue(std::size_t& member);
     bool readKey(std::size_t& member);
     bool readString(std::string* decoded);
     bool readEscape(std::string* decoded);
