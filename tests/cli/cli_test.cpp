@@ -3,6 +3,7 @@
 #include "run_tool.h"
 
 #include "tramelo/catalogue.h"
+#include "tramelo/cli/options.h"
 #include "tramelo/version.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,20 @@ TEST(CliUsage, HelpGoesToStandardOutput) {
                                "Rychlost)\nVALUE     "),
                   std::string::npos)
             << run.out;
+    }
+}
+
+// The help's sentence on the exit status names every exit code of the tool.
+TEST(CliUsage, HelpNamesEveryExitCode) {
+    const ToolRun run = runTool({"--help"});
+    const std::size_t start = run.out.find("Exit status: ");
+    ASSERT_NE(start, std::string::npos) << run.out;
+    const std::string sentence = run.out.substr(start, run.out.find('.', start) - start);
+    for (const int code : tramelo::cli::kExitCodes) {
+        const std::string number = std::to_string(code) + " ";
+        EXPECT_TRUE(sentence.find(" " + number) != std::string::npos ||
+                    sentence.find("\n" + number) != std::string::npos)
+            << code << " in " << sentence;
     }
 }
 
