@@ -4,7 +4,10 @@
 namespace tramelo {
 namespace {
 
-constexpr Unit base(std::string_view name) {
+// The helpers are named after the rule that the unit computes with. The base
+// unit and another name of it (dm^3, the litre) are identities: their rules
+// give the number back unchanged.
+constexpr Unit identity(std::string_view name) {
     return {name, Rule::Identity, 1.0L, 0.0L};
 }
 constexpr Unit scale(std::string_view name, long double factor) {
@@ -14,10 +17,13 @@ constexpr Unit affine(std::string_view name, long double factor, long double off
     return {name, Rule::Affine, factor, offset};
 }
 
-// Factors are the exact defining values of each unit, written as long double
-// literals so that each is the extended value nearest to the decimal.
+// One row a unit, in list order; each table's first row is the category's
+// base unit. Factors are the exact defining values of each unit, written as
+// long double literals so that each is the extended value nearest to the
+// decimal.
+// clang-format off
 constexpr std::array kLength{
-    base("m"),
+    identity("m"),
     scale("yd", 0.9144L),     // international yard (1959), exact
     scale("ft", 0.3048L),     // international foot, exact
     scale("in", 0.0254L),     // international inch, exact
@@ -28,7 +34,7 @@ constexpr std::array kLength{
 };
 
 constexpr std::array kArea{
-    base("m^2"),
+    identity("m^2"),
     scale("ar", 100.0L),
     scale("ha", 10000.0L),
     scale("barn", 1e-28L),
@@ -37,8 +43,8 @@ constexpr std::array kArea{
 };
 
 constexpr std::array kVolume{
-    base("l"),
-    base("dm^3"), // the litre itself
+    identity("l"),
+    identity("dm^3"),                    // the litre under another name, not the base
     scale("m^3", 1000.0L),
     scale("gal(UK)", 4.54609L),          // imperial gallon, exact
     scale("gal(US)", 3.785411784L),      // 231 in^3, exact
@@ -48,21 +54,24 @@ constexpr std::array kVolume{
 };
 
 constexpr std::array kMass{
-    base("kg"), scale("lb", 0.45359237L), // international avoirdupois pound, exact
-    scale("grain", 6.479891e-5L),         // 1/7000 lb, exact
-    scale("oz", 0.028349523125L),         // 1/16 lb, exact
+    identity("kg"),
+    scale("lb", 0.45359237L),     // international avoirdupois pound, exact
+    scale("grain", 6.479891e-5L), // 1/7000 lb, exact
+    scale("oz", 0.028349523125L), // 1/16 lb, exact
 };
 
 constexpr std::array kTemperature{
-    base("°C"), affine("°F", 1.8L, 32.0L),
+    identity("°C"),
+    affine("°F", 1.8L, 32.0L),
     affine("K", 1.0L, 273.15L), // 0 °C = 273.15 K, exact by definition
 };
 
 constexpr std::array kSpeed{
-    base("km/h"),
+    identity("km/h"),
     scale("m/s", 3.6L),
     scale("mph", 1.609344L),
 };
+// clang-format on
 
 constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
     {Category::Length, "length", "Délka", kLength},
