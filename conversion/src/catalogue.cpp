@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tramelo/catalogue.h"
 
+#include <stdexcept>
+
 namespace tramelo {
 namespace {
 
@@ -73,13 +75,46 @@ constexpr std::array kSpeed{
 };
 // clang-format on
 
+// The positions in units of the units named, first to last. Each unit must be
+// named once: a name that is not in units, a name given twice or a name left
+// out stops the build, as the throw cannot be evaluated at compile time.
+template <std::size_t N>
+consteval std::array<std::size_t, N> positionsOf(const std::array<Unit, N>& units,
+                                                 const std::array<std::string_view, N>& names) {
+    std::array<std::size_t, N> positions{};
+    std::array<bool, N> named{};
+    for (std::size_t i = 0; i < N; ++i) {
+        std::size_t position = 0;
+        while (position < N && units[position].name != names[i]) {
+            ++position;
+        }
+        if (position == N || named[position]) {
+            throw std::invalid_argument("not a unit of the category, or named twice");
+        }
+        named[position] = true;
+        positions[i] = position;
+    }
+    return positions;
+}
+
+// The most common units first: metric first (the desktop is Czech), then the
+// units met most in everyday use; dm^3, the litre under another name, last.
+constexpr auto kLengthCommon =
+    positionsOf(kLength, {"m", "ft", "in", "mile", "yd", "n mile", "A", "versta"});
+constexpr auto kAreaCommon = positionsOf(kArea, {"m^2", "ha", "ar", "acre", "yd^2", "barn"});
+constexpr auto kVolumeCommon = positionsOf(
+    kVolume, {"l", "m^3", "gal(US)", "gal(UK)", "pt(UK)", "liq.pt(US)", "barrel(US)", "dm^3"});
+constexpr auto kMassCommon = positionsOf(kMass, {"kg", "lb", "oz", "grain"});
+constexpr auto kTemperatureCommon = positionsOf(kTemperature, {"°C", "°F", "K"});
+constexpr auto kSpeedCommon = positionsOf(kSpeed, {"km/h", "mph", "m/s"});
+
 constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
-    {Category::Length, "length", "Délka", kLength},
-    {Category::Area, "area", "Obsah", kArea},
-    {Category::Volume, "volume", "Objem", kVolume},
-    {Category::Mass, "mass", "Hmotnost", kMass},
-    {Category::Temperature, "temperature", "Teplota", kTemperature},
-    {Category::Speed, "speed", "Rychlost", kSpeed},
+    {Category::Length, "length", "Délka", kLength, kLengthCommon},
+    {Category::Area, "area", "Obsah", kArea, kAreaCommon},
+    {Category::Volume, "volume", "Objem", kVolume, kVolumeCommon},
+    {Category::Mass, "mass", "Hmotnost", kMass, kMassCommon},
+    {Category::Temperature, "temperature", "Teplota", kTemperature, kTemperatureCommon},
+    {Category::Speed, "speed", "Rychlost", kSpeed, kSpeedCommon},
 }};
 
 } // namespace

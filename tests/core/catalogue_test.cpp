@@ -69,6 +69,15 @@ std::vector<std::string> unitNames(Category category) {
     return names;
 }
 
+std::vector<std::string> commonNames(Category category) {
+    const CategoryInfo& info = categoryInfo(category);
+    std::vector<std::string> names;
+    for (const std::size_t position : info.commonOrder) {
+        names.emplace_back(info.units[position].name);
+    }
+    return names;
+}
+
 TEST(Catalogue, CategoriesInMenuOrder) {
     const std::vector<std::string> captions{"Délka",    "Obsah",   "Objem",
                                             "Hmotnost", "Teplota", "Rychlost"};
@@ -91,6 +100,20 @@ TEST(Catalogue, UnitsInListOrder) {
     EXPECT_EQ(unitNames(Category::Mass), (std::vector<std::string>{"kg", "lb", "grain", "oz"}));
     EXPECT_EQ(unitNames(Category::Temperature), (std::vector<std::string>{"°C", "°F", "K"}));
     EXPECT_EQ(unitNames(Category::Speed), (std::vector<std::string>{"km/h", "m/s", "mph"}));
+}
+
+// The build checks that each order names every unit of its category once.
+TEST(Catalogue, CommonOrderMetricFirst) {
+    EXPECT_EQ(commonNames(Category::Length),
+              (std::vector<std::string>{"m", "ft", "in", "mile", "yd", "n mile", "A", "versta"}));
+    EXPECT_EQ(commonNames(Category::Area),
+              (std::vector<std::string>{"m^2", "ha", "ar", "acre", "yd^2", "barn"}));
+    EXPECT_EQ(commonNames(Category::Volume),
+              (std::vector<std::string>{"l", "m^3", "gal(US)", "gal(UK)", "pt(UK)", "liq.pt(US)",
+                                        "barrel(US)", "dm^3"}));
+    EXPECT_EQ(commonNames(Category::Mass), (std::vector<std::string>{"kg", "lb", "oz", "grain"}));
+    EXPECT_EQ(commonNames(Category::Temperature), (std::vector<std::string>{"°C", "°F", "K"}));
+    EXPECT_EQ(commonNames(Category::Speed), (std::vector<std::string>{"km/h", "mph", "m/s"}));
 }
 
 TEST(Catalogue, ThirtyTwoDistinctNamesAndBaseUnitsFirst) {
