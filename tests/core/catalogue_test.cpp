@@ -97,7 +97,7 @@ TEST(Catalogue, UnitsInListOrderAndMostCommonFirst) {
         std::vector<std::string> list;
         std::vector<std::string> common;
     };
-    const Orders table[] = {
+    const std::vector<Orders> table{
         {Category::Length,
          {"m", "yd", "ft", "in", "mile", "n mile", "A", "versta"},
          {"m", "ft", "in", "mile", "yd", "n mile", "A", "versta"}},

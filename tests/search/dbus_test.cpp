@@ -177,7 +177,7 @@ private: // NOLINT(readability-redundant-access-specifiers): the slots above are
     QList<Expected> expectedFor(const QString& query, const QList<Named>& named);
     // The target units of a conversion that a query names: the one named, or
     // for "*" those of the query reading's own answers, in their order.
-    QStringList targetsOf(const QString& query, const Named& named) const;
+    [[nodiscard]] QStringList targetsOf(const QString& query, const Named& named) const;
     // The provider process of the session's first call to it: every later
     // check expects the same one (a crash would pass unseen behind activation).
     uint firstPid();
