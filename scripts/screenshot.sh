@@ -62,8 +62,7 @@ if $dark; then
 fi
 env "${environment[@]}" "$program" &
 program_pid=$!
-window=$(wait_for_window "$program_pid" "^Tramelo 1\.0 ")
-xdotool windowfocus --sync "$window"
+window=$(focus_main_window "$program_pid")
 
 if $about; then
     # Nápověda > O aplikaci...

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Sourced by the scripts that run the program under a virtual X server.
 #
 #   make_work_dir [PID_VARIABLE...]
@@ -21,6 +22,11 @@
 #       pattern (a regular expression, as xdotool reads it), once there is one.
 #       Returns 1, with the reason on standard error, when the process PID
 #       ends first or no such window appears within SECONDS (default 30).
+#   focus_main_window PID [LOG]
+#       Waits for the program's main window as wait_for_window does, gives it
+#       the keyboard focus and prints its id. When the window does not
+#       appear, returns 1 with the reason and LOG, the program's output, on
+#       standard error.
 
 make_work_dir() {
     work=$(mktemp -d)
@@ -96,4 +102,14 @@ wait_for_window() {
     done
     echo "no window titled '$pattern' appeared within $seconds s" >&2
     return 1
+}
+
+focus_main_window() {
+    local pid=$1 log=${2:-} window
+    if ! window=$(wait_for_window "$pid" "^Tramelo 1\.0 "); then
+        [ -z "$log" ] || cat "$log" >&2
+        return 1
+    fi
+    xdotool windowfocus --sync "$window"
+    echo "$window"
 }

@@ -11,34 +11,20 @@ set -uo pipefail
 
 program=${1:?usage: desktop_e2e.sh PATH_TO_TRAMELO [openbox]}
 window_manager=${2:-}
-if [ ! -x "$program" ]; then
-    echo "FAIL: the program $program is not built" >&2
-    exit 1
-fi
-for tool in xdotool xclip; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is missing (scripts/deps.sh installs it)" >&2
-        exit 1
-    fi
-done
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/support/test_lib.sh
+. "$here/../support/test_lib.sh"
 
+require_built "$program"
+fail_without_tools xdotool xclip
 # The X server picks a free display itself and writes its number when ready.
-if ! command -v Xvfb >/dev/null; then
-    echo "SKIP: Xvfb is not installed, so no X server can be started" >&2
-    exit 77
-fi
+skip_without_tools Xvfb
 # shellcheck source=scripts/xvfb.sh
-. "$(dirname "$0")/../../scripts/xvfb.sh"
+. "$here/../../scripts/xvfb.sh"
 make_work_dir xvfb_pid wm_pid program_pid
-if ! start_xvfb "$work"; then
-    echo "SKIP: no X server for the test" >&2
-    exit 77
-fi
+start_xvfb "$work" || skip "no X server for the test"
 if [ -n "$window_manager" ]; then
-    if ! start_window_manager "$work"; then
-        echo "FAIL: no window manager for the test" >&2
-        exit 1
-    fi
+    start_window_manager "$work" || fail_now "no window manager for the test"
     echo "ok: running under $window_manager"
 fi
 
@@ -48,18 +34,8 @@ LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
     "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-if ! window=$(wait_for_window "$program_pid" "^Tramelo 1\.0 "); then
-    echo "FAIL: the main window did not appear" >&2
-    cat "$work/program.log" >&2
-    exit 1
-fi
-xdotool windowfocus --sync "$window"
+window=$(focus_main_window "$program_pid" "$work/program.log") ||
+    fail_now "the main window did not appear"
 
 title=$(xdotool getwindowname "$window")
 if [ "$title" = "Tramelo 1.0      --- Tramelo developers --- TD --- 2004 ---" ]; then
@@ -194,31 +170,16 @@ else
     keys alt+s
     keys k
 fi
-exit_code=
-for _ in $(seq 100); do
-    if ! kill -0 "$program_pid" 2>/dev/null; then
-        wait "$program_pid"
-        exit_code=$?
-        break
-    fi
-    sleep 0.1
-done
-program_pid_was=$program_pid
-if [ -z "$exit_code" ]; then
+if ! wait_for_exit program_pid 10; then
     fail "the program did not end after $ending"
+elif [ "$exit_code" -ne 0 ]; then
+    fail "the program ended with exit code $exit_code"
 else
-    program_pid=
-    if [ "$exit_code" -eq 0 ]; then
-        echo "ok: $ending ends the program with exit code 0"
-    else
-        fail "the program (pid $program_pid_was) ended with exit code $exit_code"
-    fi
+    echo "ok: $ending ends the program with exit code 0"
 fi
 
 if [ "$failures" -ne 0 ]; then
     echo "--- program output ---" >&2
     cat "$work/program.log" >&2
-    echo "$failures failed" >&2
-    exit 1
 fi
-echo "all end-to-end checks passed"
+finish "all end-to-end checks passed"

@@ -10,29 +10,19 @@
 set -uo pipefail
 
 program=${1:?usage: placement_e2e.sh PATH_TO_TRAMELO}
-if [ ! -x "$program" ]; then
-    echo "FAIL: the program $program is not built" >&2
-    exit 1
-fi
-for tool in Xvfb xdotool xprop xwininfo; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/deps.sh installs it)" >&2
-        exit 77
-    fi
-done
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/support/test_lib.sh
+. "$here/../support/test_lib.sh"
+
+require_built "$program"
+skip_without_tools Xvfb xdotool xprop xwininfo
 
 # shellcheck source=scripts/xvfb.sh
-. "$(dirname "$0")/../../scripts/xvfb.sh"
+. "$here/../../scripts/xvfb.sh"
 make_work_dir program_pid wm_pid xvfb_pid
 screen_width=1280
 screen_height=800
 mkdir -m 700 "$work/runtime"
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # The window's frame on the screen as "left top right bottom" (exclusive), in
 # the screen's pixels: the window's own area and the frame the window manager
@@ -68,10 +58,7 @@ on_screen() {
 }
 
 for session in openbox bare; do
-    start_xvfb "$work" "${screen_width}x${screen_height}x24" || {
-        echo "SKIP: no X server for the test" >&2
-        exit 77
-    }
+    start_xvfb "$work" "${screen_width}x${screen_height}x24" || skip "no X server for the test"
     if [ "$session" = openbox ]; then
         start_window_manager "$work" || {
             fail "no window manager for the test"
@@ -81,9 +68,8 @@ for session in openbox bare; do
     QT_SCALE_FACTOR=2 LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
         "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
-    if main=$(wait_for_window "$program_pid" "^Tramelo 1\.0 "); then
+    if main=$(focus_main_window "$program_pid" "$work/program.log"); then
         on_screen "$session: the main window" "$main"
-        xdotool windowfocus --sync "$main"
         xdotool key --delay 100 alt+n o
         if about=$(wait_for_window "$program_pid" '^O aplikaci\.\.\.$'); then
             on_screen "$session: the about window" "$about"
@@ -92,7 +78,6 @@ for session in openbox bare; do
         fi
     else
         fail "$session: the main window did not appear"
-        cat "$work/program.log" >&2
     fi
     for pid_variable in program_pid wm_pid xvfb_pid; do
         if [ -n "${!pid_variable}" ]; then
@@ -104,8 +89,4 @@ for session in openbox bare; do
     rm -f "$work/display"
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failed" >&2
-    exit 1
-fi
-echo "all placement checks passed"
+finish "all placement checks passed"

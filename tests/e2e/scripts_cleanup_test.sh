@@ -9,12 +9,9 @@
 set -uo pipefail
 
 source_dir=${1:?usage: scripts_cleanup_test.sh SOURCE_DIR}
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is missing (scripts/deps.sh installs it)" >&2
-        exit 77
-    fi
-done
+# shellcheck source=tests/support/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/test_lib.sh"
+skip_without_tools Xvfb xdotool
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -33,12 +30,6 @@ echo \$\$ >"$scratch/xvfb.pid"
 exec $(command -v Xvfb) "\$@"
 SERVER
 chmod +x "$scratch/build/app/tramelo" "$scratch/bin/Xvfb"
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 for script in screenshot.sh about-screenshot.sh; do
     rm -f "$scratch/display" "$scratch/xvfb.pid"
@@ -69,8 +60,4 @@ for script in screenshot.sh about-screenshot.sh; do
     echo "checked $script"
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failed" >&2
-    exit 1
-fi
-echo "the screenshot scripts clean up after a program that ends early"
+finish "the screenshot scripts clean up after a program that ends early"
