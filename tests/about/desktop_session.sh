@@ -10,39 +10,20 @@
 #   desktop_session.sh <program>
 #
 # Exits 77 (skipped) when Xvfb, xdotool or xclip is not installed.
+# shellcheck disable=SC2317 # the conditions are called through wait_for
 set -uo pipefail
 program=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/support/test_lib.sh
+. "$here/../support/test_lib.sh"
 
-for tool in Xvfb xdotool xclip; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (Debian packages xvfb, xdotool, xclip)"
-        exit 77
-    fi
-done
-if [ ! -x "$program" ]; then
-    echo "FAIL: no program at $program"
-    exit 1
-fi
+skip_without_tools Xvfb xdotool xclip
+require_built "$program"
 
 # shellcheck source=scripts/xvfb.sh
-. "$(dirname "$0")/../../scripts/xvfb.sh"
+. "$here/../../scripts/xvfb.sh"
 make_work_dir xvfb_pid program_pid
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# Waits (at most 20 s) until a command succeeds.
-wait_for() {
-    local _
-    for _ in $(seq 200); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 requests() { [ -f "$work/opened" ] && wc -l <"$work/opened" || echo 0; }
 has_requests() { [ "$(requests)" -ge "$1" ]; }
 request() { sed -n "${1}p" "$work/opened"; }
@@ -58,10 +39,7 @@ OPENER
 chmod +x "$work/bin/xdg-open"
 echo '<p>not the program'"'"'s help</p>' >"$work/elsewhere/Help.html"
 
-if ! start_xvfb "$work"; then
-    echo "FAIL: no X server for the test"
-    exit 1
-fi
+start_xvfb "$work" || fail_now "no X server for the test"
 
 program_dir=$(cd "$(dirname "$program")" && pwd)
 (cd "$work/elsewhere" &&
@@ -69,17 +47,16 @@ program_dir=$(cd "$(dirname "$program")" && pwd)
         XDG_CURRENT_DESKTOP= "$program_dir/$(basename "$program")") 2>"$work/program.log" &
 program_pid=$!
 
-if ! main_window=$(wait_for_window "$program_pid" '^Tramelo' 20); then
-    echo "FAIL: the main window did not appear"
+main_window=$(wait_for_window "$program_pid" '^Tramelo' 20) || {
     cat "$work/program.log"
-    exit 1
-fi
+    fail_now "the main window did not appear"
+}
 
 # Two about windows, each opened from the main window's menu.
 for count in 1 2; do
     xdotool windowfocus --sync "$main_window"
     xdotool key --delay 50 alt+n o
-    wait_for has_about_windows "$count" || fail "about window $count did not open"
+    wait_for 20 has_about_windows "$count" || fail "about window $count did not open"
 done
 for window in $(about_windows); do
     geometry=$(xdotool getwindowgeometry "$window" | tr -s ' \n' ' ')
@@ -94,7 +71,7 @@ about=$(about_windows | tail -n 1)
 # made after it, is the first one.
 xdotool mousemove --window "$about" 60 140 click 1
 xdotool mousemove --window "$about" 40 117 click 1
-wait_for has_requests 1 || fail "clicking the help link made no request"
+wait_for 20 has_requests 1 || fail "clicking the help link made no request"
 help_page="file://$program_dir/Help.html"
 [ "$(request 1)" = "$help_page" ] || fail "the help link opened '$(request 1)', not $help_page"
 
@@ -102,13 +79,13 @@ help_page="file://$program_dir/Help.html"
 xdotool mousemove --window "$about" 40 40 mousedown 1 mousemove --window "$about" 120 150 mouseup 1
 xdotool mousemove --window "$about" 40 40 click --repeat 2 --delay 80 1
 xdotool mousemove --window "$about" 90 157 click 1
-wait_for has_requests 2 || fail "clicking the author link after a drag made no request"
+wait_for 20 has_requests 2 || fail "clicking the author link after a drag made no request"
 [ "$(request 2)" = "http://tramelo.example.org" ] || fail "the author link opened '$(request 2)'"
 
 # Nápověda > Nápověda in the main window.
 xdotool windowfocus --sync "$main_window"
 xdotool key --delay 50 alt+n n
-wait_for has_requests 3 || fail "the help menu item made no request"
+wait_for 20 has_requests 3 || fail "the help menu item made no request"
 [ "$(request 3)" = "$help_page" ] || fail "the help menu item opened '$(request 3)', not $help_page"
 
 kill -0 "$program_pid" 2>/dev/null || fail "the program has ended"
@@ -134,7 +111,7 @@ has_no_box() { [ -z "$(boxes)" ]; }
 # Waits for the box, checks its text (Ctrl+C copies it) and closes it with Enter.
 box_says_no_help() {
     local name=$1 box copied=
-    if ! wait_for has_box; then
+    if ! wait_for 20 has_box; then
         fail "$name: no box told that the help page is missing"
         return
     fi
@@ -148,7 +125,7 @@ box_says_no_help() {
     done
     grep -qFx -- "$no_help" <<<"$copied" || fail "$name: the box says: $copied"
     xdotool key Return
-    wait_for has_no_box || fail "$name: Enter did not close the box"
+    wait_for 20 has_no_box || fail "$name: Enter did not close the box"
 }
 
 xdotool windowfocus --sync "$main_window"
@@ -156,14 +133,10 @@ xdotool key --delay 50 alt+n n
 box_says_no_help "the help menu item"
 xdotool windowfocus --sync "$main_window"
 xdotool key --delay 50 alt+n o
-wait_for has_about_windows 1 || fail "no about window opened in the copy"
+wait_for 20 has_about_windows 1 || fail "no about window opened in the copy"
 about=$(about_windows | tail -n 1)
 xdotool mousemove --window "$about" 40 117 click 1
 box_says_no_help "the help link"
 [ "$(requests)" -eq 3 ] || fail "a missing help page was asked for: $(tr '\n' ' ' <"$work/opened")"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "The about window works in the real program"
+finish "The about window works in the real program"

@@ -10,16 +10,13 @@
 # bus's activation environment. So does a PATH whose first folder holds a
 # false "tramelo": the provider must start the installed program, never look
 # one up.
+# shellcheck disable=SC2317 # called through wait_for and the EXIT trap
 set -uo pipefail
 prefix=$(realpath "${TRAMELO_TEST_PREFIX:?run through run_session.sh}")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-for tool in Xvfb xdotool xclip gdbus; do
-    command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh installs it)"
-done
+# shellcheck source=tests/support/test_lib.sh
+. "$here/../support/test_lib.sh"
+skip_without_tools Xvfb xdotool xclip gdbus
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -39,25 +36,8 @@ trap cleanup EXIT
 programs() {
     find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$1" 2>/dev/null | cut -d/ -f3
 }
-# Waits until a condition (a command) holds: up to LIMIT seconds.
-wait_for() {
-    local limit=$1
-    shift
-    local deadline=$((SECONDS + limit))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        "$@" && return 0
-        sleep 0.05
-    done
-    "$@"
-}
 # A window takes its time under AddressSanitizer on a busy machine.
 window_seconds=60
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 # shellcheck source=scripts/xvfb.sh
 . "$here/../../scripts/xvfb.sh"
@@ -113,8 +93,4 @@ wait_for 10 clipboard_is other || fail "xclip did not take the clipboard"
 helper_gone() { [ -z "$(programs "$prefix/libexec/tramelo/tramelo-search-clipboard")" ]; }
 wait_for 10 helper_gone || fail "the clipboard helper still runs after losing the clipboard"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "The provider starts the installed window and keeps a copied result on the clipboard"
+finish "The provider starts the installed window and keeps a copied result on the clipboard"

@@ -7,14 +7,10 @@
 #   run_session.sh PREFIX C.UTF-8 . bash gdbus_test.sh
 set -uo pipefail
 prefix=$(realpath "${TRAMELO_TEST_PREFIX:?run through run_session.sh}")
-command -v gdbus >/dev/null || { echo "SKIPPED: gdbus is missing (package libglib2.0-bin)"; exit 77; }
-command -v python3 >/dev/null || { echo "SKIPPED: python3 is missing"; exit 77; }
+# shellcheck source=tests/support/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/test_lib.sh"
+skip_without_tools gdbus python3
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 # The value of KEY in a key file's group (first match), as it stands.
 value() {
     local file=$1 group=$2 key=$3
@@ -141,8 +137,4 @@ none=$(call --object-path /runner --method org.kde.krunner1.Match 'mile to n mil
 none=$(call --object-path "$gnome_path" --method org.gnome.Shell.SearchProvider2.GetInitialResultSet "['1','m','to','kg']")
 [ "$none" = "(@as [],)" ] || fail "GetInitialResultSet of two categories gave $none"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "The registration files and the gdbus calls are as documented"
+finish "The registration files and the gdbus calls are as documented"

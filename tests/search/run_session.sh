@@ -18,13 +18,14 @@ locale_name=$2
 separator=$3
 shift 3
 
-command -v dbus-run-session >/dev/null || { echo "SKIPPED: dbus-run-session is missing (package dbus)"; exit 77; }
-if ! locale -a 2>/dev/null | grep -qix "$(sed 's/UTF-8/utf-\\?8/I' <<<"$locale_name")"; then
-    echo "SKIPPED: the locale $locale_name is not installed (scripts/deps.sh generates cs_CZ.UTF-8)"
-    exit 77
-fi
-[ -f "$prefix/share/dbus-1/services/org.example.Tramelo.SearchProvider.service" ] || {
-    echo "FAIL: $prefix holds no installed search provider"; exit 1; }
+# shellcheck source=tests/support/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/test_lib.sh"
+skip_without_tools dbus-run-session
+# shellcheck disable=SC2001 # the replacement ignores case
+locale -a 2>/dev/null | grep -qix "$(sed 's/UTF-8/utf-\\?8/I' <<<"$locale_name")" ||
+    skip "the locale $locale_name is not installed (scripts/deps.sh generates cs_CZ.UTF-8)"
+[ -f "$prefix/share/dbus-1/services/org.example.Tramelo.SearchProvider.service" ] ||
+    fail_now "$prefix holds no installed search provider"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,7 +50,6 @@ sleep 0.5
 reports=("$work"/asan.* "$work"/ubsan.*)
 if [ -e "${reports[0]}" ] || [ -e "${reports[1]}" ]; then
     for report in "${reports[@]}"; do [ -e "$report" ] && cat "$report"; done
-    echo "FAIL: a sanitizer report (above)"
-    exit 1
+    fail_now "a sanitizer report (above)"
 fi
 exit "$status"
