@@ -12,24 +12,10 @@ build_dir=$1
 # shellcheck source=tests/install/package.sh
 . "$(dirname "${BASH_SOURCE[0]}")/package.sh"
 
-for tool in dpkg-shlibdeps dpkg-deb; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (Debian package dpkg-dev)"
-        exit 77
-    fi
-done
+start_package_test dpkg-deb
 
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-
-deb=$(make_package "$build_dir" "$out") || { echo "FAIL: no package"; exit 1; }
+deb=$(make_package "$build_dir" "$out") || fail_now "no package"
 echo "Built $(basename "$deb")"
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/bin/tramelo ./usr/bin/tramelo-convert ./usr/share/tramelo/Help.html \
@@ -77,8 +63,4 @@ program_version=$("$tree/usr/bin/tramelo-convert" --version)
 [ "$program_version" = "tramelo-convert $version" ] ||
     fail "the package is version $version, its tramelo-convert says '$program_version'"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "The Debian package is complete"
+finish "The Debian package is complete"

@@ -18,33 +18,22 @@ set -uo pipefail
 build_dir=$1
 source_dir=$2
 exit_codes_program=$3
-
-if ! command -v man >/dev/null; then
-    echo "SKIPPED: man is not installed (Debian package man-db)"
-    exit 77
-fi
+# shellcheck source=tests/support/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/test_lib.sh"
+skip_without_tools man
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 if ! cmake --install "$build_dir" --prefix "$prefix" >"$prefix/install.log" 2>&1; then
     cat "$prefix/install.log"
-    echo "FAIL: cmake --install $build_dir"
-    exit 1
+    fail_now "cmake --install $build_dir"
 fi
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 tool="$prefix/bin/tramelo-convert"
 version_line=$("$tool" --version)
 version=${version_line#tramelo-convert }
-if ! [[ $version_line == "tramelo-convert "* && $version =~ ^[0-9]+(\.[0-9]+)+$ ]]; then
-    echo "FAIL: tramelo-convert --version printed '$version_line'"
-    exit 1
-fi
+[[ $version_line == "tramelo-convert "* && $version =~ ^[0-9]+(\.[0-9]+)+$ ]] ||
+    fail_now "tramelo-convert --version printed '$version_line'"
 echo "Version $version"
 
 export LC_ALL=C.UTF-8 MANWIDTH=80 MANROFFSEQ=''
@@ -150,9 +139,5 @@ for date in "${page_dates[@]}" "${metainfo_date-}"; do
     [ "$date" = "${changelog_date-}" ] || fail "release dates differ: changelog ${changelog_date-none}, other '$date'"
 done
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "Both man pages format cleanly; tramelo-convert(1) documents every option, exit status and unit;" \
+finish "Both man pages format cleanly; tramelo-convert(1) documents every option, exit status and unit;" \
     "version $version and date $changelog_date agree throughout"

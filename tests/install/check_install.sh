@@ -13,6 +13,8 @@
 set -uo pipefail
 build_dir=$1
 source_dir=$2
+# shellcheck source=tests/support/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/test_lib.sh"
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -20,19 +22,12 @@ trap 'rm -rf "$prefix"' EXIT
 if ! cmake --install "$build_dir" --prefix "$prefix" >"$prefix.log" 2>&1; then
     cat "$prefix.log"
     rm -f "$prefix.log"
-    echo "FAIL: cmake --install $build_dir"
-    exit 1
+    fail_now "cmake --install $build_dir"
 fi
 rm -f "$prefix.log"
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
 for program in bin/tramelo bin/tramelo-convert; do
-    [ -f "$prefix/$program" ] && [ -x "$prefix/$program" ] || fail "$program is not installed as a program"
+    { [ -f "$prefix/$program" ] && [ -x "$prefix/$program" ]; } || fail "$program is not installed as a program"
 done
 
 # The program's folder, then ../share/tramelo/Help.html.
@@ -64,7 +59,7 @@ for size in 64 256; do
     fi
 done
 svg="$prefix/share/icons/hicolor/scalable/apps/tramelo.svg"
-[ -f "$svg" ] && grep -q '<svg' "$svg" || fail "share/icons/hicolor/scalable/apps/tramelo.svg is not installed"
+{ [ -f "$svg" ] && grep -q '<svg' "$svg"; } || fail "share/icons/hicolor/scalable/apps/tramelo.svg is not installed"
 
 # Documentation and completion, compressed where Debian wants it.
 for file in share/man/man1/tramelo.1.gz share/man/man1/tramelo-convert.1.gz \
@@ -115,12 +110,7 @@ else
     missing+=("appstreamcli (Debian package appstream)")
 fi
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
+if [ "$failures" -eq 0 ] && [ "${#missing[@]}" -gt 0 ]; then
+    skip "the installed tree is complete, but these validators are not installed: ${missing[*]}"
 fi
-if [ "${#missing[@]}" -gt 0 ]; then
-    echo "SKIPPED: the installed tree is complete, but these validators are not installed: ${missing[*]}"
-    exit 77
-fi
-echo "The installed tree is complete and valid"
+finish "The installed tree is complete and valid"

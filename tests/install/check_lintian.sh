@@ -13,16 +13,9 @@ build_dir=$1
 # shellcheck source=tests/install/package.sh
 . "$(dirname "${BASH_SOURCE[0]}")/package.sh"
 
-for tool in lintian dpkg-shlibdeps; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (Debian package ${tool/dpkg-shlibdeps/dpkg-dev}); the package was not checked"
-        exit 77
-    fi
-done
+start_package_test lintian
 
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-deb=$(make_package "$build_dir" "$out") || { echo "FAIL: no package"; exit 1; }
+deb=$(make_package "$build_dir" "$out") || fail_now "no package"
 
 # lintian refuses to run as root unless told that it may.
 options=(--display-level '>=info')
@@ -33,7 +26,6 @@ status=$?
 [ -z "$report" ] || echo "$report"
 problems=$(grep -cE '^[EW]: ' <<<"$report")
 if [ "$problems" -gt 0 ] || [ "$status" -ne 0 ]; then
-    echo "FAIL: lintian reports $problems error(s) or warning(s) (exit status $status)"
-    exit 1
+    fail "lintian reports $problems error(s) or warning(s) (exit status $status)"
 fi
-echo "lintian: no errors, no warnings"
+finish "lintian: no errors, no warnings"

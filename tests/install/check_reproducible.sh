@@ -16,21 +16,7 @@ source_dir=$(realpath "$2")
 # shellcheck source=tests/install/package.sh
 . "$(dirname "${BASH_SOURCE[0]}")/package.sh"
 
-for tool in dpkg-shlibdeps dpkg-deb strings nm python3; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (Debian package of dpkg-deb and dpkg-shlibdeps: dpkg-dev; strings and nm: binutils)"
-        exit 77
-    fi
-done
-
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+start_package_test dpkg-deb strings nm python3
 
 # pack <folder> [SOURCE_DATE_EPOCH]: makes the package in <folder> with that
 # SOURCE_DATE_EPOCH, or with none, and prints its path.
@@ -70,9 +56,9 @@ member_times() {
     members "$1" | cut -f2
 }
 
-first=$(pack "$out/first") || { echo "FAIL: cpack"; exit 1; }
+first=$(pack "$out/first") || fail_now "cpack"
 sleep 1.1
-second=$(pack "$out/second") || { echo "FAIL: cpack"; exit 1; }
+second=$(pack "$out/second") || fail_now "cpack"
 first_sum=$(sha256sum <"$first" | cut -d' ' -f1)
 second_sum=$(sha256sum <"$second" | cut -d' ' -f1)
 echo "sha256 $first_sum, then $second_sum"
@@ -86,7 +72,7 @@ else
     echo "NOTE: $source_dir is not a git checkout; the default time is not checked"
 fi
 # With it: that time.
-chosen=$(pack "$out/chosen" 1234567890) || { echo "FAIL: cpack"; exit 1; }
+chosen=$(pack "$out/chosen" 1234567890) || fail_now "cpack"
 others=$(member_times "$chosen" | grep -vxF 1234567890 | sort -u)
 [ -z "$others" ] || fail "members not stamped with SOURCE_DATE_EPOCH=1234567890: $others"
 
@@ -123,8 +109,4 @@ while IFS= read -r -d '' file; do
 done < <(find "$tree" -type f -print0)
 echo "Checked $checked files for the folders $source_dir and $build_dir"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "The package is reproducible: same bytes twice, stamped with the commit time, sorted, no build paths"
+finish "The package is reproducible: same bytes twice, stamped with the commit time, sorted, no build paths"

@@ -10,10 +10,11 @@ set -uo pipefail
 tool=$1
 script=$2
 pty_driver=$3
+# shellcheck source=tests/support/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/test_lib.sh"
 
 # shellcheck source=/dev/null
 source "$script"
-failures=0
 
 # check NAME EXPECTED WORD...: completes the last WORD; EXPECTED is COMPREPLY
 # joined with "|".
@@ -29,8 +30,7 @@ check() {
     if [ "$got" = "$expected" ]; then
         echo "ok   $name"
     else
-        echo "FAIL $name: tramelo-convert $* <Tab> gave '$got', expected '$expected'"
-        failures=$((failures + 1))
+        fail "$name: tramelo-convert $* <Tab> gave '$got', expected '$expected'"
     fi
 }
 
@@ -68,14 +68,9 @@ check unknown_category '' weight 1 ''
 check after_help '' --help ''
 
 if ! command -v python3 >/dev/null; then
-    echo "FAIL: python3 is needed to drive bash on a terminal"
-    failures=$((failures + 1))
+    fail "python3 is needed to drive bash on a terminal"
 elif ! python3 "$pty_driver" "$tool" "$script"; then
-    failures=$((failures + 1))
+    fail "the completion through readline on a terminal"
 fi
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "bash completion: every case completes as expected"
+finish "bash completion: every case completes as expected"

@@ -9,17 +9,15 @@
 set -uo pipefail
 tool=$(realpath "$1")
 script=$(realpath "$2")
+# shellcheck source=tests/support/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/test_lib.sh"
+skip_without_tools fish
 
-if ! command -v fish >/dev/null; then
-    echo "SKIPPED: fish is not installed (Debian package fish); its completion was not checked"
-    exit 77
-fi
 PATH="$(dirname "$tool"):$PATH"
 export PATH LC_ALL=C.UTF-8
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_CONFIG_HOME=$home XDG_DATA_HOME=$home
-failures=0
 
 # check NAME EXPECTED LINE: the candidates for LINE (without their
 # descriptions) joined with "|".
@@ -31,8 +29,7 @@ check() {
     if [ "$got" = "$expected" ]; then
         echo "ok   $name"
     else
-        echo "FAIL $name: '$line' gave '$got', expected '$expected'"
-        failures=$((failures + 1))
+        fail "$name: '$line' gave '$got', expected '$expected'"
     fi
 }
 
@@ -52,8 +49,4 @@ check batch_takes_none '' 'tramelo-convert --batch '
 check nothing_after_to '' 'tramelo-convert mass 1 kg lb '
 check options '--batch|--help|--list|--separator|--version' 'tramelo-convert --'
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "fish completion: every case completes as expected"
+finish "fish completion: every case completes as expected"
