@@ -7,6 +7,8 @@
 set -euo pipefail
 tool=$1
 megabytes=${2:-300}
+# shellcheck source=tests/support/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/test_lib.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -33,12 +35,12 @@ echo "exit $code, $(wc -l <"$tmp/out") answer lines, $(wc -c <"$tmp/out") bytes"
 head -c 400 "$tmp/out"
 echo
 head -c 400 "$tmp/err"
-[ "$code" -eq 0 ] || { echo "FAILED: exit $code"; exit 1; }
-[ "$(wc -l <"$tmp/out")" -eq 2 ] || { echo "FAILED: not two answer lines"; exit 1; }
+[ "$code" -eq 0 ] || fail_now "exit $code"
+[ "$(wc -l <"$tmp/out")" -eq 2 ] || fail_now "not two answer lines"
 head -n1 "$tmp/out" | grep -q '^{"outcome":"error","text":"line too long: ' ||
-    { echo "FAILED: the first answer is not the line-length error"; exit 1; }
+    fail_now "the first answer is not the line-length error"
 [ "$(head -n1 "$tmp/out" | wc -c)" -lt 400 ] ||
-    { echo "FAILED: the error answer quotes more than an excerpt"; exit 1; }
+    fail_now "the error answer quotes more than an excerpt"
 tail -n1 "$tmp/out" | grep -qF '{"outcome":"result","text":" 3.28083989501"' ||
-    { echo "FAILED: the line after it was not converted"; exit 1; }
-echo "ok"
+    fail_now "the line after it was not converted"
+finish "the long line gets an error answer, the next one its result"

@@ -7,6 +7,8 @@
 set -euo pipefail
 tool=$1
 probe=${2:-}
+# shellcheck source=tests/support/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/test_lib.sh"
 
 installed_locales=$(locale -a 2>/dev/null)
 # locale -a spells "UTF-8" as "utf8" and "ISO-8859-2" as "iso88592".
@@ -47,7 +49,6 @@ made_up_locale       | xx_XX.UTF-8      | -            | -                | .  |
 pashto_arabic_separator | -             | -            | ps_AF.UTF-8      | ٫  | ps_AF.UTF-8 |
 "
 
-failures=0
 checked=0
 trim() { sed -e 's/^ *//' -e 's/ *$//' <<<"$1"; }
 while IFS='|' read -r name all numeric lang expected needed missing; do
@@ -84,12 +85,11 @@ while IFS='|' read -r name all numeric lang expected needed missing; do
     fi
     checked=$((checked + 1))
     if [ "$tool_separator" != "$expected" ] || [ "$window_separator" != "$expected" ]; then
-        echo "FAILED $name (${vars[*]}): tool '$tool_separator', window '$window_separator', expected '$expected'"
-        failures=$((failures + 1))
+        fail "$name (${vars[*]}): tool '$tool_separator', window '$window_separator', expected '$expected'"
     else
         echo "ok $name (${vars[*]}): '$expected'"
     fi
 done <<<"$table"
 
-echo "$checked environments checked${probe:+ through the tool and the window}, $failures failed"
-[ "$failures" -eq 0 ]
+echo "$checked environments checked${probe:+ through the tool and the window}"
+finish "each gives the separator the table names"

@@ -6,11 +6,12 @@
 #   tests/cli/write_failures.sh TOOL
 set -uo pipefail
 tool=$1
+# shellcheck source=tests/support/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/test_lib.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 line='{"category":"length","input":"1","from":"m","to":"ft"}'
 
-failures=0
 # check NAME TARGET ARGS...: TARGET is "full" (/dev/full) or "closed" (>&-).
 check() {
     local name=$1 target=$2
@@ -26,8 +27,7 @@ check() {
     if [ "$code" -eq 74 ] && grep -q "^tramelo-convert: can't write" "$tmp/err"; then
         echo "ok $name ($target): 74, $(head -n1 "$tmp/err")"
     else
-        echo "FAILED $name ($target): exit $code, stderr [$(cat "$tmp/err")]"
-        failures=$((failures + 1))
+        fail "$name ($target): exit $code, stderr [$(cat "$tmp/err")]"
     fi
 }
 
@@ -43,7 +43,6 @@ code=$?
 if [ "$code" -eq 74 ] && grep -qx "tramelo-convert: can't read the input" "$tmp/err"; then
     echo "ok batch (input is a directory): 74"
 else
-    echo "FAILED batch (input is a directory): exit $code, stderr [$(cat "$tmp/err")]"
-    failures=$((failures + 1))
+    fail "batch (input is a directory): exit $code, stderr [$(cat "$tmp/err")]"
 fi
-[ "$failures" -eq 0 ]
+finish "every mode reports its failed writes with 74"
