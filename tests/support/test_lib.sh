@@ -3,8 +3,8 @@
 # Sourced by every shell test: how a test says what it found and how it ends.
 # A test exits with 0 when it passed, 1 when it failed and 77 when it was
 # skipped (CTest's SKIP_RETURN_CODE): something it needs is not installed or
-# can't be started here. Verdicts go to standard error; what a check saw
-# along the way, to standard output.
+# can't be started here. The reasons for a failure or a skip go to standard
+# error.
 #
 #   failures
 #       The number of failed checks so far; 0 when this file is sourced.
@@ -21,8 +21,9 @@
 #   skip_without_tools TOOL...
 #       Skips the test, naming the first TOOL that is not on the PATH.
 #   fail_without_tools TOOL...
-#       The same for the tools a test can't do without even where its
-#       environment can't be started: the test fails instead.
+#       The same, but the test fails: for the tools a test itself drives the
+#       program with, whose absence is a fault of the set-up rather than a
+#       machine where the test can't run.
 #   require_built PROGRAM
 #       Fails the test when PROGRAM is not an executable file: the build
 #       has not made it.
@@ -37,7 +38,8 @@
 #       once it does, 1 when it still fails after SECONDS.
 #   wait_while_running PID SECONDS COMMAND [ARG...]
 #       The same, but gives up at once when the process PID has ended: for
-#       what a process that the test started is to bring about.
+#       what a process that the test started brings about (a socket, a line
+#       in its log).
 #   wait_for_exit PID_VARIABLE SECONDS
 #       Waits until the test's child process whose id the variable holds
 #       ends, at most for SECONDS; then sets exit_code to its exit status and
