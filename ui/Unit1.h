@@ -18,8 +18,9 @@
 class QActionGroup;
 
 namespace tramelo::ui {
+class Announcer;
 class MessagePresenter;
-}
+} // namespace tramelo::ui
 
 class TfrmHlavni final : public QMainWindow {
     Q_OBJECT
@@ -102,4 +103,6 @@ private:
     tramelo::DecimalSeparator separator_;
     DecimalPointSource decimalPointSource_;
     tramelo::ui::MessagePresenter* presenter_ = nullptr;
+    // Tells a screen reader's user what changed where the focus is not.
+    tramelo::ui::Announcer* announcer_ = nullptr;
 };

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What screen readers need of the windows beyond Qt's own accessibility:
+// line edits whose text is read whole, the announcer, names for the unit
+// lists. None of it costs anything while no screen reader runs: the
+// accessible interfaces are made only when assistive technology asks.
+#pragma once
+
+class QString;
+class QWidget;
+
+namespace tramelo::ui {
+
+// Installs the program's accessibility factory (line edits, the announcer)
+// in front of Qt's own, which it must follow: called once an application
+// object exists. Calling it again keeps it in front.
+void installAccessibility();
+
+// Gives control a label that screen readers announce it by, and that nobody
+// sees: a hidden label beside it whose buddy it is. For an editable combo
+// box, which Qt on Linux names with its current text.
+void labelForScreenReaders(QWidget& control, const QString& name);
+
+} // namespace tramelo::ui
