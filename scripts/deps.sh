@@ -19,6 +19,9 @@ packages=(
     xvfb xauth xdotool xclip x11-utils openbox
     # the accessibility test: a private D-Bus session, the AT-SPI bus, pyatspi
     dbus dbus-x11 at-spi2-core python3-pyatspi
+    # the screen reader test: Orca, and speech-dispatcher with a voice to
+    # speak through (its sound goes to a file)
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     # the search provider's tests: gdbus calls into a private session bus
     # (dbus-run-session and the activating dbus-daemon come with dbus above)
     libglib2.0-bin

@@ -11,8 +11,11 @@
 # and Orca would hang in its first word).
 #
 # Usage: orca_e2e.sh PATH_TO_TRAMELO
+# With TRAMELO_ORCA_LOG set to a file name, Orca's whole debug log is copied
+# there at the end.
 # Exit codes: 0 passed, 1 failed, 77 skipped (Orca, speech-dispatcher, the X
-# server, the D-Bus session or the accessibility bus could not be started).
+# server, the D-Bus session or the accessibility bus could not be started:
+# missing, or not coming up).
 set -uo pipefail
 
 program=${1:?usage: orca_e2e.sh PATH_TO_TRAMELO}
@@ -28,12 +31,18 @@ skip() {
     exit 77
 }
 
-if [ ! -x "$program" ]; then
-    echo "FAIL: the program $program is not built" >&2
+fail() {
+    echo "FAIL: $*" >&2
     exit 1
-fi
-for tool in xdotool Xvfb openbox dbus-run-session dbus-daemon dbus-send orca speech-dispatcher \
-    setsid; do
+}
+
+[ -x "$program" ] || fail "the program $program is not built"
+# The test's own tools.
+for tool in xdotool openbox setsid; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
+done
+# Without these there is no X server, no accessibility bus or no Orca.
+for tool in Xvfb dbus-run-session dbus-daemon dbus-send orca speech-dispatcher; do
     command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh installs it)"
 done
 [ -x "$bus_launcher" ] || skip "$bus_launcher is missing (package at-spi2-core)"
@@ -67,7 +76,7 @@ trap 'stop_orca; clean_up_work' EXIT
 start_xvfb "$work" || skip "no X server for the test"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
-start_window_manager "$work" || skip "no window manager for the test"
+start_window_manager "$work" || fail "no window manager for the test"
 start_accessibility_bus "$work" || skip "no accessibility bus for the test"
 
 # A home of the session's own: speech-dispatcher's and ALSA's settings are
@@ -131,7 +140,7 @@ chmod +x "$work/bin/pgrep"
 
 # Orca in English, whatever the machine's language: the checks read its
 # English role names.
-LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= PATH="$work/bin:$PATH" \
+LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE='' PATH="$work/bin:$PATH" \
     setsid orca --debug-file="$work/orca.log" --user-prefs="$work/orca" \
     >"$work/orca.out" 2>&1 &
 orca_pid=$!
@@ -150,6 +159,10 @@ echo "ok: Orca runs and speaks"
 "$python" "$here/orca_walk.py" "$program" "$work/orca.log" "$work"
 status=$?
 stop_orca
+# Orca's whole debug log, kept where asked, to see why it said what it said.
+if [ -n "${TRAMELO_ORCA_LOG:-}" ]; then
+    cp "$work/orca.log" "$TRAMELO_ORCA_LOG"
+fi
 if [ "$status" -ne 0 ]; then
     echo "--- what Orca said ---" >&2
     grep -a "SPEECH OUTPUT: " "$work/orca.log" >&2

@@ -323,9 +323,9 @@ class Walk:
 
         # The about window: both links by Tab, the help link by Enter (no
         # program can open the page: the box says so), Escape closes it.
-        self.step("Alt+N, O: the about window", lambda: (alt_chord("n"), keys("o")),
-                  lambda text: text.startswith("O aplikaci..."))
-        self.orca.settle()
+        self.text_box_read_whole("Alt+N, O: the about window's text box",
+                                 lambda: (alt_chord("n"), keys("o")),
+                                 "O aplikaci read only text", "Tramelo 1.0", "Tramelo 1.")
         self.step("Tab to the help link", lambda: keys("Tab"),
                   lambda text: text.startswith("Nápověda"))
         self.orca.settle()
