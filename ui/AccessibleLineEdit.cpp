@@ -67,12 +67,11 @@ void LineEditAccessible::changeText(const QString& text) {
 }
 
 QAccessible::State LineEditAccessible::state() const {
+    // As Qt 6 reports a line edit: editable, and read-only besides where it
+    // is.
     QAccessible::State state = QAccessibleWidget::state();
-    if (lineEdit().isReadOnly()) {
-        state.readOnly = true;
-    } else {
-        state.editable = true;
-    }
+    state.editable = true;
+    state.readOnly = lineEdit().isReadOnly();
     if (!showsText()) {
         state.passwordEdit = true;
     }

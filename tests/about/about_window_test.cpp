@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -402,21 +403,20 @@ TEST_F(AboutWindowTest, TheTextBoxAndTheTwoLinksAreTheTabStops) {
 TEST_F(ShowNewTest, TabGoesFromTheTextBoxToTheLinksInReadingOrder) {
     const QPointer<TfrmOProgramu> window = showNew();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
-    QWidget* memo = requireChild<QPlainTextEdit>(*window, "Memo1");
-    QWidget* help = requireChild<QLabel>(*window, "Label1");
-    QWidget* author = requireChild<QLabel>(*window, "Label3");
-    ASSERT_EQ(QApplication::focusWidget(), memo);
+    ASSERT_EQ(QApplication::focusWidget(), requireChild<QPlainTextEdit>(*window, "Memo1"));
     struct Step {
         Qt::KeyboardModifiers modifiers;
-        QWidget* focus;
+        const char* focus;
     };
-    const std::vector<Step> steps{{Qt::NoModifier, help},    {Qt::NoModifier, author},
-                                  {Qt::NoModifier, memo},    {Qt::ShiftModifier, author},
-                                  {Qt::ShiftModifier, help}, {Qt::ShiftModifier, memo}};
+    const std::vector<Step> steps{{Qt::NoModifier, "Label1"},    {Qt::NoModifier, "Label3"},
+                                  {Qt::NoModifier, "Memo1"},     {Qt::ShiftModifier, "Label3"},
+                                  {Qt::ShiftModifier, "Label1"}, {Qt::ShiftModifier, "Memo1"}};
+    std::string path;
     for (const Step& step : steps) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, step.modifiers);
-        EXPECT_EQ(QApplication::focusWidget(), step.focus)
-            << "then " << QApplication::focusWidget()->objectName().toStdString();
+        path += (step.modifiers == Qt::NoModifier ? " Tab:" : " Shift+Tab:") +
+                QApplication::focusWidget()->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), step.focus) << path;
     }
 }
 

@@ -177,7 +177,7 @@ private slots:
         QAccessibleInterface* result = QAccessible::queryAccessibleInterface(edtDo());
         QCOMPARE(result->text(QAccessible::Name), QStringLiteral("Do:"));
         QVERIFY(result->state().readOnly);
-        QVERIFY(!result->state().editable);
+        QVERIFY(result->state().editable);
     }
 
     // Assistive technology types into the input box and the lists as before,
