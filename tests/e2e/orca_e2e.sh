@@ -166,10 +166,13 @@ fi
 if [ "$status" -ne 0 ]; then
     echo "--- what Orca said ---" >&2
     grep -a "SPEECH OUTPUT: " "$work/orca.log" >&2
+    # Without Qt's warning for each key event that the screen reader answered
+    # late (Qt then delivers the key itself), which a slow run repeats many
+    # times.
     for log in "$work"/program-*.log; do
         [ -s "$log" ] || continue
         echo "--- $(basename "$log") ---" >&2
-        cat "$log" >&2
+        grep -v "QSpiApplication::keyEventError" "$log" >&2
     done
     echo "FAIL: what Orca says of the program" >&2
     exit 1
