@@ -11,8 +11,9 @@ class QWidget;
 namespace tramelo::ui {
 
 // Installs the program's accessibility factory (line edits, the announcer)
-// in front of Qt's own, which it must follow: called once an application
-// object exists. Calling it again keeps it in front.
+// so that it is asked before Qt's own, which the application object installs
+// when it is made: call it after that and before the controls are made.
+// Calling it again keeps it first.
 void installAccessibility();
 
 // Gives control a label that screen readers announce it by, and that nobody

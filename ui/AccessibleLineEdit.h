@@ -15,9 +15,9 @@ namespace tramelo::ui {
 // each offset (it starts and ends there); Orca 43 joins such runs into one
 // that ends before the last character, and so leaves that character out
 // when it reads the text (" 0.8" for " 0.86", nothing for "1"). This one
-// reports the whole text, plain, as one run. Everything else is read as with Qt's interface:
-// the same role, names, states and text; a read-only line edit is not
-// changed through it.
+// reports the whole text, plain, as one run. Everything else reads as with
+// Qt's interface: the same role, names, states and text. Unlike Qt's, it
+// changes no read-only line edit.
 class LineEditAccessible final : public QAccessibleWidget,
                                  public QAccessibleTextInterface,
                                  public QAccessibleEditableTextInterface {
