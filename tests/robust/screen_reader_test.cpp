@@ -256,15 +256,17 @@ private slots:
     // Choosing a category, also the one already chosen, is confirmed with
     // its caption.
     void aChosenCategoryIsConfirmed() {
-        QStringList expected;
         for (QAction* item : categoryItems()) {
             item->trigger();
-            expected.append(QStringLiteral("Typ jednotek: ") + QString(item->text()).remove(u'&'));
         }
         action(u"Dlka1")->trigger();
-        expected.append(QStringLiteral("Typ jednotek: Délka"));
-        QCOMPARE(announcements(), expected);
-        QCOMPARE(expected.size(), 7);
+        QCOMPARE(announcements(), (QStringList{QStringLiteral("Typ jednotek: Délka"),
+                                               QStringLiteral("Typ jednotek: Obsah"),
+                                               QStringLiteral("Typ jednotek: Objem"),
+                                               QStringLiteral("Typ jednotek: Hmotnost"),
+                                               QStringLiteral("Typ jednotek: Teplota"),
+                                               QStringLiteral("Typ jednotek: Rychlost"),
+                                               QStringLiteral("Typ jednotek: Délka")}));
     }
 
     // Each unit list is labelled by its name, which a screen reader
