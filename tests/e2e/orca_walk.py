@@ -27,8 +27,11 @@ ABOUT_WINDOW = "^O aplikaci\\.\\.\\.$"
 # slowed down by other tests running beside this one; a step that passes ends
 # as soon as the words are heard.
 HEARD_WITHIN = 10.0
-# A result must be heard within this time of the key press that asked for it,
-# as the button's own name would be.
+# How long the program may take from its launch until Orca announces the
+# focus in its window, as long as the window may take to appear.
+PROGRAM_START = 30.0
+# A result must be heard within this time of the key press that asked for it:
+# at once, to a person.
 RESULT_WITHIN = 2.0
 # The information box when no program can open the help page.
 HELP_NOT_OPENED = "Nápovědu nelze otevřít (žádný program neumí otevřít soubor Help.html)."
@@ -193,11 +196,12 @@ class Walk:
                 print("      Orca said: %s" % [text for _, text in said])
         sys.stdout.flush()
 
-    def step(self, what, act, heard, within=HEARD_WITHIN):
+    def step(self, what, act, heard, within=HEARD_WITHIN, since=None):
         """Does act and checks that Orca then says something for which
-        heard(text) holds, within the given seconds of the act."""
-        mark = self.orca.mark()
-        start = time.time()
+        heard(text) holds, within the given seconds of the act; or, with
+        since (a mark and the time it was taken), what Orca said since
+        then."""
+        mark, start = since if since is not None else (self.orca.mark(), time.time())
         act()
         hit = self.orca.wait_for(mark, heard, max(within, HEARD_WITHIN) + 1.0)
         late = hit is not None and hit[0] - start > within
@@ -219,7 +223,7 @@ class Walk:
                          "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"):
             environment.pop(variable, None)
         log = open(os.path.join(self.work, "program-%s.log" % name), "w")
-        mark = self.orca.mark()
+        launched = (self.orca.mark(), time.time())
         self.process = subprocess.Popen([self.program], env=environment, stdout=log,
                                         stderr=subprocess.STDOUT)
         window = visible_window(MAIN_WINDOW, 30)
@@ -227,9 +231,10 @@ class Walk:
         if window is None:
             return False
         # The focus starts in the input box, which Orca announces by its
-        # caption.
+        # caption, perhaps before the window is found here.
         return self.step("the focus starts in the input box 'Z:'", lambda: None,
-                         lambda text: text.startswith("Z: "))
+                         lambda text: text.startswith("Z: "), within=PROGRAM_START,
+                         since=launched)
 
     def end_program(self):
         if self.process is None:
