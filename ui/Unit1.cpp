@@ -104,12 +104,9 @@ const std::array<TfrmHlavni::CategoryItem, tramelo::kCategoryCount> TfrmHlavni::
 }};
 
 TfrmHlavni::TfrmHlavni(QWidget* parent)
-    : QMainWindow(parent), decimalPointSource_([] {
-          // The same rule as the command-line tool's, not Qt's own locale data.
-          const tramelo::DecimalSeparator separator = tramelo::regionalSeparator();
-          const std::string_view point = separator.text();
-          return QString::fromUtf8(point.data(), static_cast<qsizetype>(point.size()));
-      }) {
+    : QMainWindow(parent),
+      // The same rule as the command-line tool's, not Qt's own locale data.
+      decimalSeparatorSource_([] { return tramelo::regionalSeparator(); }) {
     // Before any control exists: a screen reader that already listens asks
     // for the controls' interfaces as they are made.
     tramelo::ui::installAccessibility();
@@ -203,22 +200,13 @@ void TfrmHlavni::setUpMenu() {
     tramelo::ui::assignAccessKeys(*ui_.MainMenu1);
 }
 
-void TfrmHlavni::setMessagePresenter(tramelo::ui::MessagePresenter* presenter) noexcept {
-    presenter_ = presenter;
-}
-
-tramelo::ui::MessagePresenter& TfrmHlavni::presenter() const {
-    return presenter_ != nullptr ? *presenter_ : tramelo::ui::MessageBoxPresenter::instance();
-}
-
-void TfrmHlavni::setDecimalPointSource(DecimalPointSource source) {
-    decimalPointSource_ = std::move(source);
+void TfrmHlavni::setDecimalSeparatorSource(DecimalSeparatorSource source) {
+    decimalSeparatorSource_ = std::move(source);
     readDecimalSeparator();
 }
 
 void TfrmHlavni::readDecimalSeparator() {
-    const QByteArray text = decimalPointSource_().toUtf8();
-    separator_ = tramelo::DecimalSeparator::fromText(view(text));
+    separator_ = decimalSeparatorSource_();
 }
 
 void TfrmHlavni::changeEvent(QEvent* event) {
@@ -292,7 +280,7 @@ void TfrmHlavni::btnProvedClick() {
             announcer_->announce(QStringLiteral("Výsledek: %1 %2")
                                      .arg(ui_.edtDo->text().trimmed(), ui_.CBoxDo->currentText()));
         } else {
-            presenter().showInformation(fromUtf8(outcome.text));
+            tramelo::ui::messagePresenter().showInformation(fromUtf8(outcome.text));
         }
     });
 }
@@ -343,7 +331,7 @@ void TfrmHlavni::Konec1Click() {
 }
 
 void TfrmHlavni::Npovda2Click() {
-    tramelo::ui::openHelpPage(presenter());
+    tramelo::ui::openHelpPage(tramelo::ui::messagePresenter());
 }
 
 void TfrmHlavni::Oaplikaci1Click() {

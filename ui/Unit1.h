@@ -10,7 +10,6 @@
 
 #include <QMainWindow>
 #include <QPoint>
-#include <QString>
 
 #include <array>
 #include <functional>
@@ -19,7 +18,6 @@ class QActionGroup;
 
 namespace tramelo::ui {
 class Announcer;
-class MessagePresenter;
 } // namespace tramelo::ui
 
 class TfrmHlavni final : public QMainWindow {
@@ -30,9 +28,9 @@ public:
     // designed.
     static constexpr QPoint kFramePosition{224, 167};
 
-    // Where the decimal separator is read from: the regional settings' decimal
-    // point, as text.
-    using DecimalPointSource = std::function<QString()>;
+    // Where the decimal separator is read from: the regional settings unless
+    // replaced.
+    using DecimalSeparatorSource = std::function<tramelo::DecimalSeparator()>;
 
     explicit TfrmHlavni(QWidget* parent = nullptr);
     ~TfrmHlavni() override;
@@ -42,13 +40,8 @@ public:
     TfrmHlavni(TfrmHlavni&&) = delete;
     TfrmHlavni& operator=(TfrmHlavni&&) = delete;
 
-    // Where the information box is shown (the convert command's messages, a
-    // missing help page); the real box unless set. The presenter must outlive
-    // the window.
-    void setMessagePresenter(tramelo::ui::MessagePresenter* presenter) noexcept;
-
     // Replaces where the decimal separator comes from and reads it at once.
-    void setDecimalPointSource(DecimalPointSource source);
+    void setDecimalSeparatorSource(DecimalSeparatorSource source);
 
     // The separator the next conversion reads and writes numbers with.
     [[nodiscard]] tramelo::DecimalSeparator decimalSeparator() const noexcept { return separator_; }
@@ -95,14 +88,12 @@ private:
     [[nodiscard]] tramelo::Category categoryOf(const QAction& item) const;
     void switchCategory(const QAction& item);
     void readDecimalSeparator();
-    [[nodiscard]] tramelo::ui::MessagePresenter& presenter() const;
 
     Ui::TfrmHlavni ui_{};
     QActionGroup* categoryGroup_ = nullptr;
     tramelo::ConvertCommand command_;
     tramelo::DecimalSeparator separator_;
-    DecimalPointSource decimalPointSource_;
-    tramelo::ui::MessagePresenter* presenter_ = nullptr;
+    DecimalSeparatorSource decimalSeparatorSource_;
     // Tells a screen reader's user what changed where the focus is not.
     tramelo::ui::Announcer* announcer_ = nullptr;
 };

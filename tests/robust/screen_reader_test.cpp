@@ -86,7 +86,7 @@ private slots:
         auto* announcer = window_->findChild<tramelo::ui::Announcer*>();
         QVERIFY(announcer != nullptr);
         announcer->setSender(&recordEvent);
-        window_->setMessagePresenter(&presenter_);
+        tramelo::ui::Application::running()->setMessagePresenter(&presenter_);
         window_->show();
         QApplication::setActiveWindow(window_.get());
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -98,6 +98,7 @@ private slots:
     void cleanup() {
         window_.reset();
         QAccessible::setActive(false);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
     }
 
     // Every offset of a line edit's text lies in one run of attributes that
@@ -212,7 +213,10 @@ private slots:
     void everyResultIsAnnounced() {
         QFETCH(QString, separator);
         QFETCH(QString, result);
-        window_->setDecimalPointSource([separator] { return separator; });
+        const QByteArray text = separator.toUtf8();
+        const tramelo::DecimalSeparator decimalSeparator =
+            tramelo::DecimalSeparator::fromText(text.toStdString());
+        window_->setDecimalSeparatorSource([decimalSeparator] { return decimalSeparator; });
         enterConversion(QStringLiteral("1"), QStringLiteral("mile"), QStringLiteral("n mile"));
         QTest::mouseClick(btnProved(), Qt::LeftButton);
         QTest::keyClick(btnProved(), Qt::Key_Space);
