@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What screen readers need of the windows beyond Qt's own accessibility:
 // line edits whose text is read whole, the announcer, names for the unit
-// lists. None of it costs anything while no screen reader runs: the
-// accessible interfaces are made only when assistive technology asks.
+// lists. While no screen reader runs, none of the accessible interfaces is
+// made (Qt makes them when assistive technology asks) and nothing is sent.
 #pragma once
 
 class QString;
