@@ -19,8 +19,7 @@ namespace tramelo::cli {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// Input is read in pieces of this size; answers are gathered up to about this
-// size before they are written, while more input is waiting.
+// Input is read in pieces of this size.
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10U;
 // How much of an overlong line is kept, and quoted in its answer.
 constexpr std::size_t kOverlongKeptBytes = 64;
@@ -164,6 +163,17 @@ void BatchSession::handleOverlongLine(std::string_view start, std::size_t lineBy
                             excerpt(start, kOverlongQuotedBytes));
 }
 
+// What runBatch holds at any time, whatever the input's length: the read
+// buffer (kPieceBytes); the current line, at most maxLineBytes (only its first
+// kOverlongKeptBytes once it is too long); the work on one line, a few times
+// its length (its decoded fields, the command's texts, the escaped answer);
+// and the answers not yet written, less than kAnswerPieceBytes plus one
+// answer, because they go out as soon as they reach kAnswerPieceBytes and
+// before every wait for input. That last part is bounded by the gathering
+// size, not by the line limit: one read of short lines has an answer for each
+// of them. Strings keep their capacity and grow by doubling, so each can take
+// up to three times its largest content while it grows. In all, a constant
+// (about 4 * 64 KiB) plus a multiple of maxLineBytes.
 int runBatch(std::istream& in, std::ostream& out, std::ostream& err,
              DecimalSeparator defaultSeparator, std::size_t maxLineBytes) {
     BatchSession session(defaultSeparator);
@@ -241,10 +251,12 @@ int runBatch(std::istream& in, std::ostream& out, std::ostream& err,
                     break;
                 }
                 answer();
+                // Checked after every answer, not once per piece: a piece of
+                // short lines has answers many times its own size.
+                if (answers.size() >= kAnswerPieceBytes && !write(false)) {
+                    return kExitIoError;
+                }
                 data.remove_prefix(end + 1);
-            }
-            if (answers.size() >= kPieceBytes && !write(false)) {
-                return kExitIoError;
             }
         }
         if (lineBytes > 0) {
