@@ -127,7 +127,9 @@ set(CPACK_PACKAGE_NAME tramelo)
 set(CPACK_PACKAGE_VENDOR "Tramelo developers")
 set(CPACK_PACKAGE_CONTACT "${TRAMELO_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exact desktop unit converter with a Czech user interface")
-set(CPACK_PACKAGE_DESCRIPTION
+# One string: set() with several arguments would make a list, whose ";"
+# separators end up in the package's description.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Converts one value between units of length, area, volume, mass, temperature\n"
     "and speed (32 units), each held by its exact definition. Includes the\n"
     "command-line tool tramelo-convert and a search provider that answers\n"
