@@ -2,7 +2,6 @@
 #include "tramelo/cli/batch.h"
 
 #include "tramelo/catalogue.h"
-#include "tramelo/cli/run_cli.h"
 #include "tramelo/errors.h"
 #include "tramelo/utf8.h"
 
@@ -124,16 +123,12 @@ void BatchSession::handleLine(std::string_view line, std::string& output) {
     }
     DecimalSeparator separator = defaultSeparator_;
     if (reader_.has(RequestReader::kSeparator)) {
-        const std::string_view text = reader_.field(RequestReader::kSeparator);
-        separator = DecimalSeparator::fromText(text);
-        if (separator.text() != text) {
-            appendError(output, "field \"separator\" must be exactly one character");
+        const ParsedSeparator parsed = parseSeparator(reader_.field(RequestReader::kSeparator));
+        if (!parsed.problem.empty()) {
+            appendError(output, "field \"separator\" " + std::string(parsed.problem));
             return;
         }
-        if (separator.clashesWithNumbers()) {
-            appendError(output, "field \"separator\" " + std::string(kSeparatorClashRule));
-            return;
-        }
+        separator = parsed.separator;
     }
 
     try {
@@ -163,8 +158,12 @@ void BatchSession::handleOverlongLine(std::string_view start, std::size_t lineBy
                             excerpt(start, kOverlongQuotedBytes));
 }
 
-// What runBatch holds at any time, whatever the input's length: the read
-// buffer (kPieceBytes); the current line, at most maxLineBytes (only its first
+namespace {
+
+// One run of the batch: the line being read, and the answers not yet written.
+//
+// What it holds at any time, whatever the input's length: the read buffer
+// (kPieceBytes); the current line, at most maxLineBytes (only its first
 // kOverlongKeptBytes once it is too long); the work on one line, a few times
 // its length (its decoded fields, the command's texts, the escaped answer);
 // and the answers not yet written, less than kAnswerPieceBytes plus one
@@ -174,100 +173,140 @@ void BatchSession::handleOverlongLine(std::string_view start, std::size_t lineBy
 // of them. Strings keep their capacity and grow by doubling, so each can take
 // up to three times its largest content while it grows. In all, a constant
 // (about 4 * 64 KiB) plus a multiple of maxLineBytes.
-int runBatch(std::istream& in, std::ostream& out, std::ostream& err,
-             DecimalSeparator defaultSeparator, std::size_t maxLineBytes) {
-    BatchSession session(defaultSeparator);
-    std::streambuf* const source = in.rdbuf();
+class BatchRun {
+public:
+    BatchRun(std::ostream& out, std::ostream& err, DecimalSeparator defaultSeparator,
+             std::size_t maxLineBytes)
+        : session_(defaultSeparator), out_(out), err_(err), maxLineBytes_(maxLineBytes) {}
+
+    // Reads source to its end and answers every line; the exit code.
+    int readAll(std::streambuf& source);
+
+private:
+    bool take(std::string_view data);
+    void answer();
+    bool write(bool flush);
+
+    BatchSession session_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::size_t maxLineBytes_;
     // Left uninitialised: each read fills what is then looked at.
-    const auto piece = std::make_unique_for_overwrite<std::array<char, kPieceBytes>>();
-    std::string line;          // the line so far; only its start once it is too long
-    std::size_t lineBytes = 0; // the line's length so far, stored or not
-    bool firstLine = true;
-    std::string answers; // not yet written
+    std::unique_ptr<std::array<char, kPieceBytes>> piece_ =
+        std::make_unique_for_overwrite<std::array<char, kPieceBytes>>();
+    std::string line_;          // the line so far; only its start once it is too long
+    std::size_t lineBytes_ = 0; // the line's length so far, stored or not
+    bool firstLine_ = true;
+    std::string answers_; // not yet written
+};
 
-    const auto answer = [&] {
-        if (lineBytes > maxLineBytes) {
-            BatchSession::handleOverlongLine(line, lineBytes, maxLineBytes, answers);
-        } else {
-            std::string_view text = line;
-            if (firstLine && text.starts_with(kByteOrderMark)) {
-                text.remove_prefix(kByteOrderMark.size());
+int BatchRun::readAll(std::streambuf& source) {
+    for (;;) {
+        std::streamsize available = source.in_avail();
+        if (available <= 0) {
+            // No complete line is waiting: every answer goes out before the
+            // tool waits for more input.
+            if (!write(true)) {
+                return kExitIoError;
             }
-            session.handleLine(text, answers);
-        }
-        firstLine = false;
-        line.clear();
-        lineBytes = 0;
-    };
-    const auto write = [&](bool flush) {
-        out.write(answers.data(), static_cast<std::streamsize>(answers.size()));
-        answers.clear();
-        if (flush) {
-            out.flush();
-        }
-        if (!out) {
-            err << "tramelo-convert: can't write the answers\n";
-            return false;
-        }
-        return true;
-    };
-
-    try {
-        if (source == nullptr) {
-            throw std::ios_base::failure("no input");
-        }
-        for (;;) {
-            std::streamsize available = source->in_avail();
-            if (available <= 0) {
-                // No complete line is waiting: every answer goes out before
-                // the tool waits for more input.
-                if (!write(true)) {
-                    return kExitIoError;
-                }
-                if (std::istream::traits_type::eq_int_type(source->sgetc(),
-                                                           std::istream::traits_type::eof())) {
-                    break;
-                }
-                available = std::max<std::streamsize>(source->in_avail(), 1);
-            }
-            const std::streamsize got = source->sgetn(
-                piece->data(), std::min(available, static_cast<std::streamsize>(kPieceBytes)));
-            if (got <= 0) {
+            if (std::istream::traits_type::eq_int_type(source.sgetc(),
+                                                       std::istream::traits_type::eof())) {
                 break;
             }
-            std::string_view data(piece->data(), static_cast<std::size_t>(got));
-            for (;;) {
-                const std::size_t end = data.find('\n');
-                const std::string_view part = data.substr(0, end);
-                if (lineBytes + part.size() <= maxLineBytes) {
-                    line.append(part);
-                } else {
-                    // Too long: only the start is kept, for the answer to quote.
-                    line.resize(std::min(line.size(), kOverlongKeptBytes));
-                    line.append(part.substr(0, kOverlongKeptBytes - line.size()));
-                }
-                lineBytes += part.size();
-                if (end == std::string_view::npos) {
-                    break;
-                }
-                answer();
-                // Checked after every answer, not once per piece: a piece of
-                // short lines has answers many times its own size.
-                if (answers.size() >= kAnswerPieceBytes && !write(false)) {
-                    return kExitIoError;
-                }
-                data.remove_prefix(end + 1);
-            }
+            available = std::max<std::streamsize>(source.in_avail(), 1);
         }
-        if (lineBytes > 0) {
-            answer(); // the last line, without a line end
+        const std::streamsize got = source.sgetn(
+            piece_->data(), std::min(available, static_cast<std::streamsize>(kPieceBytes)));
+        if (got <= 0) {
+            break;
         }
-    } catch (const std::ios_base::failure&) {
-        // The input's stream buffer reports a failed read this way.
-        err << "tramelo-convert: can't read the input\n";
-        return kExitIoError;
+        if (!take({piece_->data(), static_cast<std::size_t>(got)})) {
+            return kExitIoError;
+        }
+    }
+    if (lineBytes_ > 0) {
+        answer(); // the last line, without a line end
     }
     return write(true) ? kExitOk : kExitIoError;
+}
+
+// Adds a piece of input to the line, answering each line it ends, and writes
+// the answers whenever they reach kAnswerPieceBytes; false when that failed.
+bool BatchRun::take(std::string_view data) {
+    for (;;) {
+        const std::size_t end = data.find('\n');
+        const std::string_view part = data.substr(0, end);
+        if (lineBytes_ + part.size() <= maxLineBytes_) {
+            line_.append(part);
+        } else {
+            // Too long: only the start is kept, for the answer to quote.
+            line_.resize(std::min(line_.size(), kOverlongKeptBytes));
+            line_.append(part.substr(0, kOverlongKeptBytes - line_.size()));
+        }
+        lineBytes_ += part.size();
+        if (end == std::string_view::npos) {
+            return true;
+        }
+        answer();
+        // Checked after every answer, not once per piece: a piece of short
+        // lines has answers many times its own size.
+        if (answers_.size() >= kAnswerPieceBytes && !write(false)) {
+            return false;
+        }
+        data.remove_prefix(end + 1);
+    }
+}
+
+void BatchRun::answer() {
+    if (lineBytes_ > maxLineBytes_) {
+        BatchSession::handleOverlongLine(line_, lineBytes_, maxLineBytes_, answers_);
+    } else {
+        std::string_view text = line_;
+        if (firstLine_ && text.starts_with(kByteOrderMark)) {
+            text.remove_prefix(kByteOrderMark.size());
+        }
+        session_.handleLine(text, answers_);
+    }
+    firstLine_ = false;
+    line_.clear();
+    lineBytes_ = 0;
+}
+
+// Writes the answers so far; false, after a message, when that failed.
+bool BatchRun::write(bool flush) {
+    out_.write(answers_.data(), static_cast<std::streamsize>(answers_.size()));
+    answers_.clear();
+    if (flush) {
+        out_.flush();
+    }
+    if (!out_) {
+        err_ << "tramelo-convert: can't write the answers\n";
+        return false;
+    }
+    return true;
+}
+
+int inputFailed(std::ostream& err) {
+    err << "tramelo-convert: can't read the input\n";
+    return kExitIoError;
+}
+
+} // namespace
+
+int runBatch(std::istream& in, std::ostream& out, std::ostream& err,
+             DecimalSeparator defaultSeparator, std::size_t maxLineBytes) {
+    std::streambuf* const source = in.rdbuf();
+    if (source == nullptr) {
+        return inputFailed(err);
+    }
+    BatchRun run(out, err, defaultSeparator, maxLineBytes);
+    try {
+        return run.readAll(*source);
+    } catch (const std::ios_base::failure&) {
+        // The input's stream buffer reports a failed read this way (a file
+        // stream buffer does when read(2) fails, say on a directory).
+        return inputFailed(err);
+    }
 }
 
 } // namespace tramelo::cli

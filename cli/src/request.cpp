@@ -3,6 +3,8 @@
 
 #include "tramelo/utf8.h"
 
+#include <utility>
+
 namespace tramelo::cli {
 namespace {
 
@@ -61,6 +63,11 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// The bracket that closes an open one.
+constexpr char closing(char open) noexcept {
+    return open == '{' ? '}' : ']';
+}
+
 } // namespace
 
 std::string excerpt(std::string_view text, std::size_t maxBytes) {
@@ -107,89 +114,98 @@ bool RequestReader::read(std::string_view line) {
 
 // Reads the line as one JSON value and checks that nothing follows it. The
 // nesting is kept in open_, not on the call stack, so that no depth of
-// brackets can exhaust it.
+// brackets can exhaust it: each step reads one value, or what follows one.
 void RequestReader::readLine() {
     skipBlanks();
     if (pos_ < text_.size() && text_[pos_] != '{') {
         note("the line is not a JSON object");
     }
     std::size_t member = kNoField; // the field whose value comes next
-    for (;;) {
-        // A value.
-        skipBlanks();
-        if (pos_ == text_.size()) {
-            syntaxError("expected a value");
-            return;
-        }
-        const char c = text_[pos_];
-        if (c == '"') {
-            if (member != kNoField) {
-                std::string& decoded = fields_[member];
-                decoded.clear();
-                if (!readString(&decoded)) {
-                    return;
-                }
-                present_[member] = true;
-            } else if (!readString(nullptr)) {
-                return;
-            }
-        } else {
-            if (member != kNoField) {
-                note("field " + quotedExcerpt(kFieldNames[member]) + " must be a string");
-            }
-            if (c == '{' || c == '[') {
-                open_ += c;
-                ++pos_;
-                skipBlanks();
-                const char close = c == '{' ? '}' : ']';
-                if (pos_ < text_.size() && text_[pos_] == close) {
-                    ++pos_;
-                    open_.pop_back();
-                } else {
-                    member = kNoField;
-                    if (c == '{' && !readKey(member)) {
-                        return;
-                    }
-                    continue; // the first member's value
-                }
-            } else if (c == '-' || isDigit(c)) {
-                if (!readNumber()) {
-                    return;
-                }
-            } else if (!readLiteral()) {
-                return;
-            }
-        }
-        member = kNoField;
-
-        // After a value: a comma and the next member, the end of the
-        // innermost object or array, or the end of the line.
-        for (;;) {
-            skipBlanks();
-            if (open_.empty()) {
-                if (pos_ != text_.size()) {
-                    syntaxError("expected the end of the line after the object");
-                }
-                return;
-            }
-            const char open = open_.back();
-            const char close = open == '{' ? '}' : ']';
-            if (pos_ < text_.size() && text_[pos_] == ',') {
-                ++pos_;
-                if (open == '{' && !readKey(member)) {
-                    return;
-                }
-                break;
-            }
-            if (pos_ < text_.size() && text_[pos_] == close) {
-                ++pos_;
-                open_.pop_back();
-                continue;
-            }
-            syntaxError(open == '{' ? "expected ',' or '}'" : "expected ',' or ']'");
-            return;
-        }
+    Next next = Next::Value;
+    while (next != Next::Stop) {
+        next = next == Next::Value ? readValue(member) : readAfterValue(member);
     }
+}
+
+// A value, the field's when member names one. Opening an object or array
+// reads up to its first value, or past its end when it is empty.
+RequestReader::Next RequestReader::readValue(std::size_t& member) {
+    const std::size_t field = std::exchange(member, kNoField);
+    skipBlanks();
+    if (pos_ == text_.size()) {
+        syntaxError("expected a value");
+        return Next::Stop;
+    }
+    const char c = text_[pos_];
+    if (c == '"') {
+        return readFieldString(field) ? Next::AfterValue : Next::Stop;
+    }
+    if (field != kNoField) {
+        note("field " + quotedExcerpt(kFieldNames[field]) + " must be a string");
+    }
+    if (c == '{' || c == '[') {
+        return readOpening(member);
+    }
+    const bool read = c == '-' || isDigit(c) ? readNumber() : readLiteral();
+    return read ? Next::AfterValue : Next::Stop;
+}
+
+// A string from its opening quote: the field's text when field names one.
+bool RequestReader::readFieldString(std::size_t field) {
+    if (field == kNoField) {
+        return readString(nullptr);
+    }
+    std::string& decoded = fields_[field];
+    decoded.clear();
+    if (!readString(&decoded)) {
+        return false;
+    }
+    present_[field] = true;
+    return true;
+}
+
+// An object or array from its bracket, up to its first value (an object's
+// first member's name is read and member set to its field), or past its end
+// when it is empty.
+RequestReader::Next RequestReader::readOpening(std::size_t& member) {
+    const char bracket = text_[pos_];
+    open_ += bracket;
+    ++pos_;
+    skipBlanks();
+    if (pos_ < text_.size() && text_[pos_] == closing(bracket)) {
+        ++pos_;
+        open_.pop_back();
+        return Next::AfterValue;
+    }
+    if (bracket == '{' && !readKey(member)) {
+        return Next::Stop;
+    }
+    return Next::Value;
+}
+
+// After a value: a comma and the next member's name (member is set to its
+// field) or the next element, the end of the innermost object or array, or
+// the end of the line.
+RequestReader::Next RequestReader::readAfterValue(std::size_t& member) {
+    skipBlanks();
+    if (open_.empty()) {
+        if (pos_ != text_.size()) {
+            syntaxError("expected the end of the line after the object");
+        }
+        return Next::Stop;
+    }
+    const char bracket = open_.back();
+    if (pos_ < text_.size() && text_[pos_] == ',') {
+        ++pos_;
+        return bracket == '{' && !readKey(member) ? Next::Stop : Next::Value;
+    }
+    if (pos_ < text_.size() && text_[pos_] == closing(bracket)) {
+        ++pos_;
+        open_.pop_back();
+        return Next::AfterValue;
+    }
+    syntaxError(bracket == '{' ? "expected ',' or '}'" : "expected ',' or ']'");
+    return Next::Stop;
 }
 
 // A member's name and the colon after it. Names of the line's own object

@@ -3,6 +3,7 @@
 
 #include "tramelo/catalogue.h"
 #include "tramelo/cli/batch.h"
+#include "tramelo/cli/options.h"
 #include "tramelo/convert_command.h"
 #include "tramelo/errors.h"
 #include "tramelo/utf8.h"
@@ -20,11 +21,12 @@ constexpr std::string_view kUsage =
     "       tramelo-convert --list [CATEGORY]\n"
     "       tramelo-convert [--separator C] --batch\n";
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpIntro =
     "Converts one number between two units, exactly as the Tramelo window does.\n"
-    "\n"
-    "CATEGORY  length, area, volume, mass, temperature, speed, or the Czech menu\n"
-    "          caption (Délka, Obsah, Objem, Hmotnost, Teplota, Rychlost)\n"
+    "\n";
+
+// After the CATEGORY paragraph, which names the catalogue's categories.
+constexpr std::string_view kHelpOperandsAndOptions =
     "VALUE     the number as typed into the input box\n"
     "FROM, TO  the texts of the two unit lists: a unit name (see --list CATEGORY)\n"
     "          or [vyberte]\n"
@@ -50,6 +52,25 @@ constexpr std::string_view kHelp =
     "command serves the whole batch, so its working values carry over from line\n"
     "to line.\n";
 
+// The categories' keys or captions in catalogue order, between each two.
+std::string categoryNames(std::string_view CategoryInfo::*name, std::string_view between) {
+    std::string names;
+    for (const CategoryInfo& info : categories()) {
+        if (!names.empty()) {
+            names += between;
+        }
+        names += info.*name;
+    }
+    return names;
+}
+
+void printHelp(std::ostream& out) {
+    out << kUsage << '\n' << kHelpIntro;
+    out << "CATEGORY  " << categoryNames(&CategoryInfo::key, ", ") << ", or the Czech menu\n"
+        << "          caption (" << categoryNames(&CategoryInfo::caption, ", ") << ")\n";
+    out << kHelpOperandsAndOptions;
+}
+
 int usageError(std::ostream& err, std::string_view problem) {
     err << "tramelo-convert: " << problem << '\n'
         << kUsage << "Try 'tramelo-convert --help' for more information.\n";
@@ -58,7 +79,7 @@ int usageError(std::ostream& err, std::string_view problem) {
 
 std::string unknownCategory(std::string_view text) {
     return "unknown category '" + std::string(text) +
-           "' (one of: length area volume mass temperature speed)";
+           "' (one of: " + categoryNames(&CategoryInfo::key, " ") + ")";
 }
 
 int list(std::span<const std::string_view> operands, std::ostream& out, std::ostream& err) {
@@ -110,6 +131,78 @@ int convert(std::span<const std::string_view> operands, DecimalSeparator separat
 
 enum class Mode { Convert, List, Batch };
 
+// What the options in front of the operands ask for.
+struct Options {
+    Mode mode = Mode::Convert;
+    std::optional<DecimalSeparator> separator;
+    std::size_t operands = 0; // the index of the first operand
+};
+
+// Reads the --separator option at args[next], moving next onto its value
+// when that is an argument of its own; anything else there is an unknown
+// option. Returns the usage error's exit code, or nothing.
+std::optional<int> readSeparatorOption(std::span<const std::string_view> args, std::size_t& next,
+                                       Options& options, std::ostream& err) {
+    const std::string_view arg = args[next];
+    std::string_view value;
+    if (arg == "--separator") {
+        if (next + 1 == args.size()) {
+            return usageError(err, "--separator needs a value");
+        }
+        value = args[++next];
+    } else if (arg.starts_with("--separator=")) {
+        value = arg.substr(std::string_view("--separator=").size());
+    } else {
+        return usageError(err, "unknown option '" + std::string(arg) + "'");
+    }
+    const ParsedSeparator parsed = parseSeparator(value);
+    if (!parsed.problem.empty()) {
+        return usageError(err, "the separator " + std::string(parsed.problem) + ", not '" +
+                                   std::string(value) + "'");
+    }
+    options.separator = parsed.separator;
+    return std::nullopt;
+}
+
+// Reads the options into options. Options come before the first operand
+// only: a VALUE such as "-5" must reach the converter as it stands. Returns
+// the exit code when the options answer the command line themselves (help,
+// version, a usage error), nothing when the operands are to be run.
+std::optional<int> readOptions(std::span<const std::string_view> args, Options& options,
+                               std::ostream& out, std::ostream& err) {
+    std::size_t& next = options.operands;
+    for (; next < args.size(); ++next) {
+        const std::string_view arg = args[next];
+        if (arg == "--") {
+            ++next;
+            break;
+        }
+        if (arg.size() < 2 || arg.front() != '-') {
+            break;
+        }
+        if (arg == "--help" || arg == "-h") {
+            printHelp(out);
+            return kExitOk;
+        }
+        if (arg == "--version") {
+            out << "tramelo-convert " << kVersion << '\n';
+            return kExitOk;
+        }
+        if (arg == "--list" || arg == "--batch") {
+            const Mode wanted = arg == "--list" ? Mode::List : Mode::Batch;
+            if (options.mode != Mode::Convert && options.mode != wanted) {
+                return usageError(err, "--list and --batch can't be combined");
+            }
+            options.mode = wanted;
+            continue;
+        }
+        if (const std::optional<int> code = readSeparatorOption(args, next, options, err)) {
+            return code;
+        }
+    }
+    return std::nullopt;
+}
+
 // Runs the mode the arguments ask for; its output is not yet flushed.
 int dispatch(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
              std::ostream& err, DecimalSeparator regionalSeparator) {
@@ -123,73 +216,25 @@ int dispatch(std::span<const std::string_view> args, std::istream& in, std::ostr
         }
     }
 
-    Mode mode = Mode::Convert;
-    std::optional<DecimalSeparator> separator;
-
-    // Options come before the first operand only: a VALUE such as "-5" must
-    // reach the converter as it stands.
-    std::size_t next = 0;
-    for (; next < args.size(); ++next) {
-        const std::string_view arg = args[next];
-        if (arg == "--") {
-            ++next;
-            break;
-        }
-        if (arg.size() < 2 || arg.front() != '-') {
-            break;
-        }
-        if (arg == "--help" || arg == "-h") {
-            out << kUsage << '\n' << kHelp;
-            return kExitOk;
-        }
-        if (arg == "--version") {
-            out << "tramelo-convert " << kVersion << '\n';
-            return kExitOk;
-        }
-        if (arg == "--list" || arg == "--batch") {
-            const Mode wanted = arg == "--list" ? Mode::List : Mode::Batch;
-            if (mode != Mode::Convert && mode != wanted) {
-                return usageError(err, "--list and --batch can't be combined");
-            }
-            mode = wanted;
-            continue;
-        }
-        std::string_view value;
-        if (arg == "--separator") {
-            if (next + 1 == args.size()) {
-                return usageError(err, "--separator needs a value");
-            }
-            value = args[++next];
-        } else if (arg.starts_with("--separator=")) {
-            value = arg.substr(std::string_view("--separator=").size());
-        } else {
-            return usageError(err, "unknown option '" + std::string(arg) + "'");
-        }
-        const DecimalSeparator parsed = DecimalSeparator::fromText(value);
-        if (parsed.text() != value) {
-            return usageError(err, "the separator must be exactly one character, not '" +
-                                       std::string(value) + "'");
-        }
-        if (parsed.clashesWithNumbers()) {
-            return usageError(err, "the separator " + std::string(kSeparatorClashRule) + ", not '" +
-                                       std::string(value) + "'");
-        }
-        separator = parsed;
+    Options options;
+    if (const std::optional<int> code = readOptions(args, options, out, err)) {
+        return *code;
     }
-    const std::span<const std::string_view> operands = args.subspan(next);
+    const std::span<const std::string_view> operands = args.subspan(options.operands);
+    const DecimalSeparator separator = options.separator.value_or(regionalSeparator);
 
-    switch (mode) {
+    switch (options.mode) {
     case Mode::List:
         return list(operands, out, err);
     case Mode::Batch:
         if (!operands.empty()) {
             return usageError(err, "--batch takes no arguments");
         }
-        return runBatch(in, out, err, separator.value_or(regionalSeparator));
+        return runBatch(in, out, err, separator);
     case Mode::Convert:
         break;
     }
-    return convert(operands, separator.value_or(regionalSeparator), out, err);
+    return convert(operands, separator, out, err);
 }
 
 } // namespace

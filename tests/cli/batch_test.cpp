@@ -474,4 +474,40 @@ TEST(CliBatch, FailedOutputStopsTheBatch) {
     EXPECT_EQ(err.str(), "tramelo-convert: can't write the answers\n");
 }
 
+// Gives its text, then fails as a file's stream buffer does when a read
+// fails (libstdc++'s throws std::ios_base::failure).
+class FailingInput : public std::streambuf {
+public:
+    explicit FailingInput(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read failed"); }
+
+private:
+    std::string text_;
+};
+
+TEST(CliBatch, FailedInputStopsTheBatchAfterTheAnswersSoFar) {
+    const std::string line = R"({"category":"length","input":"1","from":"m","to":"m"})";
+    FailingInput failsAtOnce("");
+    FailingInput failsAfterALine(line + "\n");
+    const std::pair<std::streambuf*, std::string> cases[] = {
+        {nullptr, ""}, // no stream buffer at all
+        {&failsAtOnce, ""},
+        {&failsAfterALine, R"({"outcome":"result","text":" 1.00000000000","base":1.0,"value":1.0})"
+                           "\n"},
+    };
+    for (const auto& [source, answers] : cases) {
+        SCOPED_TRACE(answers);
+        std::istream in(source);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(tramelo::cli::runBatch(in, out, err, {}), 74);
+        EXPECT_EQ(out.str(), answers);
+        EXPECT_EQ(err.str(), "tramelo-convert: can't read the input\n");
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "run_tool.h"
 
 #include "tramelo/catalogue.h"
+#include "tramelo/cli/options.h"
 #include "tramelo/version.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,27 @@ TEST(CliUsage, HelpGoesToStandardOutput) {
         for (std::string_view word : {"--list", "--batch", "--separator", "[vyberte]", "Délka"}) {
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
         }
+        // The categories as the README names them: keys, then captions, in menu order.
+        EXPECT_NE(run.out.find("\n\nCATEGORY  length, area, volume, mass, temperature, speed, or "
+                               "the Czech menu\n"
+                               "          caption (Délka, Obsah, Objem, Hmotnost, Teplota, "
+                               "Rychlost)\nVALUE     "),
+                  std::string::npos)
+            << run.out;
+    }
+}
+
+// The help's sentence on the exit status names every exit code of the tool.
+TEST(CliUsage, HelpNamesEveryExitCode) {
+    const ToolRun run = runTool({"--help"});
+    const std::size_t start = run.out.find("Exit status: ");
+    ASSERT_NE(start, std::string::npos) << run.out;
+    const std::string sentence = run.out.substr(start, run.out.find('.', start) - start);
+    for (const int code : tramelo::cli::kExitCodes) {
+        const std::string number = std::to_string(code) + " ";
+        EXPECT_TRUE(sentence.find(" " + number) != std::string::npos ||
+                    sentence.find("\n" + number) != std::string::npos)
+            << code << " in " << sentence;
     }
 }
 

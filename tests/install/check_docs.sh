@@ -4,18 +4,20 @@
 # and the release they and the other files name:
 #   - both pages format without a warning from man and groff (as lintian runs them);
 #   - tramelo-convert(1) documents every option of --help, every exit status of
-#     the tool, every category and every unit of --list, and its examples
-#     print what the page says;
+#     the tool (as the program built from the tool's own table prints them;
+#     the README's table too), every category and every unit of --list, and
+#     its examples print what the page says;
 #   - the version of `tramelo-convert --version` is the one of the man pages,
 #     the AppStream release, the Debian changelog and the windows' captions,
 #     and all of them give the same release date.
 #
-#   check_docs.sh <build dir> <source dir>
+#   check_docs.sh <build dir> <source dir> <exit codes program>
 #
 # Exits 77 (skipped) when man (Debian package man-db) is not installed.
 set -uo pipefail
 build_dir=$1
 source_dir=$2
+exit_codes_program=$3
 
 if ! command -v man >/dev/null; then
     echo "SKIPPED: man is not installed (Debian package man-db)"
@@ -75,10 +77,11 @@ if [ -f "$convert_page" ]; then
         grep -qE -- "(^|[ ,])$option([ ,=]|$)" <<<"$options" || fail "tramelo-convert(1) does not document $option"
     done
     exit_section=$(section "$rendered" "EXIT STATUS")
-    codes=$(sed -n 's/.*kExit[A-Za-z]* = \([0-9]*\);.*/\1/p' "$source_dir/cli/include/tramelo/cli/run_cli.h")
-    [ -n "$codes" ] || fail "no exit codes found in cli/include/tramelo/cli/run_cli.h"
+    codes=$("$exit_codes_program")
+    [ -n "$codes" ] || fail "$exit_codes_program printed no exit codes"
     for code in $codes; do
         grep -qE "^ {7}$code( |$)" <<<"$exit_section" || fail "tramelo-convert(1) does not document exit status $code"
+        grep -qE "^\| $code \|" "$source_dir/README.md" || fail "the README's table does not document exit status $code"
     done
     # The examples: each "$ command" of the page, run, prints what follows it.
     examples=$(PATH="$prefix/bin:$PATH" python3 - "$rendered" <<'PYTHON'

@@ -17,6 +17,7 @@
 // quotes at most a short excerpt of the line.
 #pragma once
 
+#include "tramelo/cli/options.h"
 #include "tramelo/cli/request.h"
 #include "tramelo/convert_command.h"
 #include "tramelo/number_text.h"

@@ -46,7 +46,17 @@ public:
     [[nodiscard]] std::string_view field(Field field) const noexcept { return fields_[field]; }
 
 private:
+    // What reading does next.
+    enum class Next { Value, AfterValue, Stop };
+
     void readLine();
+    // readLine's steps, inline so that the compiler may fold them back into
+    // its loop (a batch reads a line in a dozen steps); only request.cpp
+    // calls them, and defines them.
+    inline Next readValue(std::size_t& member);
+    inline bool readFieldString(std::size_t field);
+    inline Next readOpening(std::size_t& member);
+    inline Next readAfterValue(std::size_t& member);
     bool readKey(std::size_t& member);
     bool readString(std::string* decoded);
     bool readEscape(std::string* decoded);

@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The batch line reader's texts: each syntax error with the byte it stopped
+// at and what it found there, and the excerpts that messages quote.
+#include "run_tool.h"
+
+#include "tramelo/cli/batch.h"
+#include "tramelo/cli/request.h"
+#include "tramelo/utf8.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+namespace {
+
+using tramelo::cli::excerpt;
+using tramelo::cli::RequestReader;
+
+struct SyntaxCase {
+    std::string line;
+    std::string problem;
+};
+
+// Positions count bytes from 1; what was found is quoted up to 16 bytes.
+const SyntaxCase kSyntaxCases[] = {
+    // The README's example.
+    {R"({"category":"length","input":"1","from":"mile","to":"ft"x)",
+     "invalid JSON: expected ',' or '}' at byte 57, found 'x'"},
+    {R"({"category":"length")", "invalid JSON: expected ',' or '}' at the end of the line"},
+    {R"({"a":[1 2]})", "invalid JSON: expected ',' or ']' at byte 9, found '2]}'"},
+    {R"({"a":[1,2})", "invalid JSON: expected ',' or ']' at byte 10, found '}'"},
+    {"{} x", "invalid JSON: expected the end of the line after the object at byte 4, found 'x'"},
+    {R"({"category":"length","input":"1","from":"m","to":"yd"}{})",
+     "invalid JSON: expected the end of the line after the object at byte 55, found '{}'"},
+    {std::string("{\"a\":1}\0garbage", 15),
+     "invalid JSON: expected the end of the line after the object at byte 8, found '" +
+         std::string("\0garbage", 8) + "'"},
+    // Values.
+    {R"({"category":)", "invalid JSON: expected a value at the end of the line"},
+    {"{\"category\":  }", "invalid JSON: expected a value at byte 15, found '}'"},
+    {R"({"category":tru})", "invalid JSON: expected a value at byte 13, found 'tru}'"},
+    {"", "invalid JSON: expected a value at the end of the line"},
+    {"\xEF\xBB\xBF{}", "invalid JSON: expected a value at byte 1, found '\xEF\xBB\xBF{}'"},
+    // Field names.
+    {"{x}", "invalid JSON: expected a field name in double quotes at byte 2, found 'x}'"},
+    {R"({"a":1,)", "invalid JSON: expected a field name in double quotes at the end of the line"},
+    {R"({"a":{1:2}})",
+     "invalid JSON: expected a field name in double quotes at byte 7, found '1:2}}'"},
+    {R"({"category" "length"})",
+     "invalid JSON: expected ':' after the field name at byte 13, found '\"length\"}'"},
+    {R"({"category")", "invalid JSON: expected ':' after the field name at the end of the line"},
+    // Strings and their escapes.
+    {R"({"category":"length)",
+     "invalid JSON: expected '\"' to end the string at the end of the line"},
+    {R"({"category":"length\)",
+     "invalid JSON: expected '\"' to end the string at the end of the line"},
+    {"{\"a\xff\":1}",
+     "invalid JSON: bytes that are not UTF-8 in a string at byte 4, found '\xff\":1}'"},
+    {"{\"a\xC3\":1}",
+     "invalid JSON: bytes that are not UTF-8 in a string at byte 4, found '\xC3\":1}'"},
+    {"{\"a\tb\":1}",
+     "invalid JSON: a control character in a string must be escaped at byte 4, found '\tb\":1}'"},
+    {R"({"a\x":1})", "invalid JSON: an unknown escape in a string at byte 4, found '\\x\":1}'"},
+    {R"({"a":"\u12g4"})",
+     "invalid JSON: expected four hex digits after \\u at byte 7, found '\\u12g4\"}'"},
+    {R"({"a":"\u12)", "invalid JSON: expected four hex digits after \\u at byte 7, found '\\u12'"},
+    {R"({"a":"\udc00"})",
+     "invalid JSON: a \\u escape names a lone surrogate at byte 7, found '\\udc00\"}'"},
+    {R"({"a":"\ud800x"})",
+     "invalid JSON: a \\u escape names a lone surrogate at byte 7, found '\\ud800x\"}'"},
+    {R"({"a":"\ud800\u0041"})",
+     "invalid JSON: a \\u escape names a lone surrogate at byte 7, found '\\ud800\\u0041\"}'"},
+    // Numbers.
+    {R"({"a":-x})", "invalid JSON: expected a digit in the number at byte 7, found 'x}'"},
+    {R"({"a":-)", "invalid JSON: expected a digit in the number at the end of the line"},
+    {R"({"a":01})", "invalid JSON: expected ',' or '}' at byte 7, found '1}'"},
+    {R"({"a":1.})", "invalid JSON: expected a digit after the decimal point at byte 8, found '}'"},
+    {R"({"a":1e+})", "invalid JSON: expected a digit in the exponent at byte 9, found '}'"},
+    // What was found is cut before a character that would not fit whole.
+    {R"({'category':'length'})",
+     "invalid JSON: expected a field name in double quotes at byte 2, found "
+     "''category':'leng\u2026'"},
+    {"{\"a\":1 xxxxxxxxxxxxxx\u20AC\u20AC}",
+     "invalid JSON: expected ',' or '}' at byte 8, found 'xxxxxxxxxxxxxx\u2026'"},
+    {"{\"a\":1 xxxxxxxxxxxxx\u20AC\u20AC}",
+     "invalid JSON: expected ',' or '}' at byte 8, found 'xxxxxxxxxxxxx\u20AC\u2026'"},
+    // A syntax error anywhere takes precedence over a problem before it.
+    {R"([1,"a",{"b":2}] x)",
+     "invalid JSON: expected the end of the line after the object at byte 17, found 'x'"},
+    {R"({"input":1,"bogus":true,)",
+     "invalid JSON: expected a field name in double quotes at the end of the line"},
+};
+
+TEST(CliRequest, SyntaxErrorsSayWhereTheyStoppedAndWhatTheyFound) {
+    RequestReader reader;
+    for (const SyntaxCase& c : kSyntaxCases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_FALSE(reader.read(c.line));
+        EXPECT_EQ(reader.problem(), c.problem);
+    }
+}
+
+// The answer quotes the reader's text, bytes that are not UTF-8 made U+FFFD.
+TEST(CliRequest, SyntaxErrorAnswersQuoteTheReadersText) {
+    const ToolRun run =
+        runTool({"--batch"}, std::string(kSyntaxCases[0].line) + "\n" + "{\"a\xff\":1}\n");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(
+        run.out,
+        R"({"outcome":"error","text":"invalid JSON: expected ',' or '}' at byte 57, found 'x'"})"
+        "\n"
+        R"({"outcome":"error","text":"invalid JSON: bytes that are not UTF-8 in a string at byte 4, found ')"
+        "\uFFFD"
+        R"(\":1}'"})"
+        "\n");
+}
+
+struct ExcerptCase {
+    std::string text;
+    std::string quoted;
+};
+
+std::string xs(std::size_t count) {
+    return std::string(count, 'x');
+}
+
+// Messages quote at most 64 bytes, cut before a character that would not fit
+// whole, and end a cut text with "…".
+const ExcerptCase kExcerptCases[] = {
+    {xs(64), xs(64)},
+    {xs(65), xs(64) + "\u2026"},
+    {xs(62) + "\u00E9", xs(62) + "\u00E9"},
+    {xs(63) + "\u00E9", xs(63) + "\u2026"},
+    {xs(62) + "\u00E9y", xs(62) + "\u00E9\u2026"},
+    {xs(61) + "\u20AC", xs(61) + "\u20AC"},
+    {xs(62) + "\u20AC", xs(62) + "\u2026"},
+    {xs(63) + "\u20AC", xs(63) + "\u2026"},
+    {xs(60) + "\U0001F600y", xs(60) + "\U0001F600\u2026"},
+    {xs(61) + "\U0001F600", xs(61) + "\u2026"},
+    {xs(63) + "\U0001F600", xs(63) + "\u2026"},
+    // A byte that is not UTF-8 counts as one byte.
+    {xs(63) + "\xff\xff", xs(63) + "\xff\u2026"},
+};
+
+TEST(CliRequest, ExcerptsAreCutBeforeAWholeCharacter) {
+    for (const ExcerptCase& c : kExcerptCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(excerpt(c.text), c.quoted);
+    }
+}
+
+// Every cut of texts with 2-, 3- and 4-byte characters at every place across
+// the limit: the longest prefix of whole characters within 64 bytes.
+TEST(CliRequest, NoCutSplitsACharacter) {
+    constexpr std::string_view kEllipsis = "\u2026";
+    for (const std::string_view wide : {"\u00E9", "\u20AC", "\U0001F600"}) {
+        for (std::size_t before = 56; before <= 66; ++before) {
+            const std::string text = xs(before) + std::string(wide) + std::string(wide) + xs(8);
+            SCOPED_TRACE(text);
+            const std::string quoted = excerpt(text);
+            ASSERT_TRUE(quoted.ends_with(kEllipsis)) << quoted;
+            const std::string_view kept(quoted.data(), quoted.size() - kEllipsis.size());
+            EXPECT_TRUE(text.starts_with(kept));
+            EXPECT_TRUE(tramelo::isWellFormedUtf8(kept));
+            EXPECT_LE(kept.size(), 64U);
+            // The next character would not have fitted.
+            const std::size_t next =
+                tramelo::decodeUtf8(std::string_view(text).substr(kept.size())).length;
+            EXPECT_GT(kept.size() + next, 64U);
+        }
+    }
+}
+
+// The excerpts as the batch answers quote them: what a line names, and the
+// start of an overlong line (32 bytes of it).
+TEST(CliRequest, AnswersQuoteExcerptsCutBeforeAWholeCharacter) {
+    const std::string name = xs(62) + "\u20AC\u20AC";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"category":")" + name + R"(","input":"1","from":"m","to":"m"})",
+         "unknown category \"" + xs(62) + "\u2026\""},
+        {R"({"category":"length","input":"1","from":"m","to":"m",")" + name + R"(":"1"})",
+         "unknown field \"" + xs(62) + "\u2026\""},
+    };
+    for (const auto& [line, text] : cases) {
+        SCOPED_TRACE(line);
+        tramelo::cli::BatchSession session({});
+        std::string output;
+        session.handleLine(line, output);
+        EXPECT_EQ(nlohmann::json::parse(output).at("text"), text);
+    }
+
+    const std::string overlong = xs(30) + "\u20AC" + std::string(200, 'y');
+    std::istringstream in(overlong + "\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(tramelo::cli::runBatch(in, out, err, {}, 100), 0);
+    EXPECT_EQ(nlohmann::json::parse(out.str()).at("text"),
+              "line too long: 233 bytes, the limit is 100; it starts " + xs(30) + "\u2026");
+}
+
+} // namespace
