@@ -14,8 +14,8 @@ int main(int argc, char* argv[]) {
     // conversions need extended precision and rounding to nearest.
     tramelo::setUpNumericEnvironment();
     tramelo::ui::setUpApplicationIdentity();
-    // The release, for Qt and whatever asks it; the windows' captions carry it
-    // in their design data, which the install tests hold to the same number.
+    // The release, for Qt and whatever asks it; the windows' captions get it
+    // from the same place when their forms are generated.
     QCoreApplication::setApplicationVersion(QString::fromLatin1(
         tramelo::kVersion.data(), static_cast<qsizetype>(tramelo::kVersion.size())));
     return tramelo::ui::runMainWindow();

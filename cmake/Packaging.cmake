@@ -18,7 +18,8 @@
 # and `cpack` (run in the build folder) makes a .deb of the same tree under /usr.
 # The version and the release date come from cmake/Version.cmake.
 
-set(TRAMELO_HOMEPAGE "http://tramelo.example.org")
+# The author's web page, project(HOMEPAGE_URL); the about window's link opens it.
+set(TRAMELO_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 set(TRAMELO_CONTACT "Tramelo developers <tramelo@example.org>")
 # The README's screenshot as the web page serves it, for software centres.
 set(TRAMELO_SCREENSHOT_URL "https://tramelo.example.org/screenshot.png")
@@ -83,14 +84,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/completion/tramelo-convert.fish
     DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 if(TRAMELO_BUILD_GUI)
-    # The program finds its help page as ../share/tramelo/Help.html from its own folder.
-    file(RELATIVE_PATH tramelo_data_from_bin
-        ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR})
-    if(NOT tramelo_data_from_bin STREQUAL "../share")
-        message(WARNING "The installed program looks for its help page in ../share/tramelo, "
-            "but the data folder is ${tramelo_data_from_bin} from the program's folder")
-    endif()
-
     # The desktop file names the installed program by its full path: GLib,
     # and so GNOME Shell with the search provider that names this file,
     # ignores a desktop file whose program is not found, and a prefix's bin/

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The release: its version is project(VERSION) in the top CMakeLists.txt and
-# nowhere else; its date is set here. Both programs, the man pages, the
-# AppStream file, the Debian changelog and the package take them from here.
+# nowhere else; its date is set here. Both programs (the windows' captions
+# too), the man pages, the AppStream file, the Debian changelog and the
+# package take them from here.
 #
 # Also the build settings that keep the packaged files independent of where
 # and when they were built.
@@ -53,6 +54,9 @@ function(tramelo_rfc5322_date iso_date out_var)
 endfunction()
 tramelo_rfc5322_date(${TRAMELO_RELEASE_DATE} TRAMELO_RELEASE_DATE_RFC5322)
 string(SUBSTRING ${TRAMELO_RELEASE_DATE} 0 4 TRAMELO_RELEASE_YEAR)
+# As the about window writes it: day.month.year without leading zeros ("2.11.2004").
+string(REGEX REPLACE "^([0-9]+)-0?([0-9]+)-0?([0-9]+)$" "\\3.\\2.\\1"
+    TRAMELO_RELEASE_DATE_SHOWN ${TRAMELO_RELEASE_DATE})
 
 # tramelo/version.h: the version and release date for C++.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in

@@ -27,11 +27,16 @@ QString faultMessage(const std::exception_ptr& fault) {
 
 } // namespace
 
+MessagePresenter& messagePresenter() noexcept {
+    const Application* application = Application::running();
+    if (application != nullptr && application->presenter_ != nullptr) {
+        return *application->presenter_;
+    }
+    return MessageBoxPresenter::instance();
+}
+
 void reportFault(const std::exception_ptr& fault) noexcept {
-    const auto* application = qobject_cast<const Application*>(QCoreApplication::instance());
-    MessagePresenter& presenter =
-        application != nullptr ? application->messagePresenter() : MessageBoxPresenter::instance();
-    presenter.showError(faultMessage(fault));
+    messagePresenter().showError(faultMessage(fault));
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -42,11 +47,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     return handled;
 }
 
-MessagePresenter& Application::messagePresenter() const noexcept {
-    if (presenter_ != nullptr) {
-        return *presenter_;
-    }
-    return MessageBoxPresenter::instance();
+Application* Application::running() noexcept {
+    return qobject_cast<Application*>(QCoreApplication::instance());
 }
 
 } // namespace tramelo::ui

@@ -13,10 +13,13 @@ namespace tramelo::ui {
 
 class MessagePresenter;
 
-// Shows the fault's whole message in the error box (with its full stop,
-// see errorBoxText) and returns once the box is closed. The box is the one
-// of the running Application's presenter, the real error box under any other
-// application object.
+// Where the program's message boxes go: the presenter set on the running
+// Application, the real boxes when none is set or under another application
+// object. The windows and the fault handler all ask here.
+[[nodiscard]] MessagePresenter& messagePresenter() noexcept;
+
+// Shows the fault's whole message in the error box of messagePresenter()
+// (with its full stop, see errorBoxText) and returns once the box is closed.
 void reportFault(const std::exception_ptr& fault) noexcept;
 
 // Runs an event handler's work. A fault that ends the work is caught here and
@@ -47,12 +50,16 @@ public:
     // and the event counts as not handled.
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Where faults are shown; the real error box unless set. The presenter
-    // must outlive its use here.
+    // The running Application; nullptr under another application object.
+    [[nodiscard]] static Application* running() noexcept;
+
+    // Where messagePresenter() sends the boxes; the real boxes when nullptr.
+    // The presenter must outlive its use here.
     void setMessagePresenter(MessagePresenter* presenter) noexcept { presenter_ = presenter; }
-    [[nodiscard]] MessagePresenter& messagePresenter() const noexcept;
 
 private:
+    friend MessagePresenter& messagePresenter() noexcept;
+
     MessagePresenter* presenter_ = nullptr;
 };
 

@@ -15,10 +15,10 @@ namespace tramelo::ui {
 namespace {
 
 constexpr auto kBuiltHelpPage = QLatin1StringView("Help.html");
-// The help page of an installed program, from the program's folder: the
-// install rules put it in share/tramelo next to bin.
-constexpr auto kInstalledHelpPage = QLatin1StringView("../share/tramelo/Help.html");
-constexpr auto kAuthorPage = QLatin1StringView("http://tramelo.example.org");
+// The help page of an installed program, from the program's folder, where
+// the install rules put it (../share/tramelo/Help.html in the usual layout).
+constexpr auto kInstalledHelpPage = QLatin1StringView(TRAMELO_INSTALLED_HELP_PAGE);
+constexpr auto kAuthorPage = QLatin1StringView(TRAMELO_AUTHOR_PAGE);
 
 } // namespace
 

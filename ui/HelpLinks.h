@@ -20,8 +20,8 @@ inline constexpr QStringView kMessageNoHelp =
 QUrl helpPageUrl();
 
 // The help page of a program installed in programDir: Help.html in that
-// folder when it is there (a build tree), else ../share/tramelo/Help.html
-// from it (an installed program). Never the current directory: a Help.html
+// folder when it is there (a build tree), else the installed page from it
+// (../share/tramelo/Help.html in the usual layout). Never the current directory: a Help.html
 // lying there is someone else's file.
 QUrl helpPageUrlFor(const QString& programDir);
 

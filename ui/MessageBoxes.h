@@ -24,8 +24,9 @@ inline constexpr QStringView kApplicationTitle = u"Tramelo";
 inline constexpr qsizetype kLongestBoxText = 300;
 [[nodiscard]] QString shortenedForBox(const QString& message);
 
-// Shows the boxes. The window and the application hold one through this
-// interface, so that another presenter can stand in for the real boxes.
+// Shows the boxes. The application holds one through this interface (see
+// messagePresenter), so that another presenter can stand in for the real
+// boxes.
 class MessagePresenter {
 public:
     MessagePresenter() = default;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Oprogramu.h"
 
+#include "Application.h"
 #include "HelpLinks.h"
-#include "MessageBoxes.h"
 #include "ReadableColours.h"
 #include "ScreenPlacement.h"
 
@@ -32,7 +32,7 @@ void setPixelSize(QWidget* widget, int pixels) {
 } // namespace
 
 TfrmOProgramu::TfrmOProgramu(QWidget* parent) : QWidget(parent) {
-    ui.setupUi(this);
+    ui_.setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(kClientSize);
@@ -40,28 +40,28 @@ TfrmOProgramu::TfrmOProgramu(QWidget* parent) : QWidget(parent) {
     tramelo::ui::keepOnScreen(*this, kFramePosition);
 
     setPixelSize(this, kControlFontPixels);
-    setPixelSize(ui.Memo1, kMemoFontPixels);
+    setPixelSize(ui_.Memo1, kMemoFontPixels);
     // The text starts at the box's top-left corner. Qt's default inner margin
     // of 4 px would push the third line (the e-mail address) down behind the
     // logo panel; at 16 px a line, three lines end just above the panel.
-    ui.Memo1->document()->setDocumentMargin(0);
+    ui_.Memo1->document()->setDocumentMargin(0);
 
     setUpColours();
     // The logo's panel lies over the lower right of the text box; it fills
     // itself with the window's colour.
-    ui.Panel1->raise();
+    ui_.Panel1->raise();
 
-    for (QLabel* label : {ui.Label1, ui.Label2, ui.Label3}) {
+    for (QLabel* label : {ui_.Label1, ui_.Label2, ui_.Label3}) {
         label->adjustSize();
     }
 
     // Mouse handling that plain widgets lack: the two links are clicked, and
     // a press on the text box drags its text instead of placing the caret.
-    ui.Label1->installEventFilter(this);
-    ui.Label3->installEventFilter(this);
-    ui.Memo1->viewport()->installEventFilter(this);
+    ui_.Label1->installEventFilter(this);
+    ui_.Label3->installEventFilter(this);
+    ui_.Memo1->viewport()->installEventFilter(this);
 
-    ui.Memo1->setFocus();
+    ui_.Memo1->setFocus();
 }
 
 // The text box reads as part of the window: no frame, the window's colour and
@@ -73,9 +73,9 @@ TfrmOProgramu::TfrmOProgramu(QWidget* parent) : QWidget(parent) {
 void TfrmOProgramu::setUpColours() {
     using tramelo::ui::readableOn;
     const QPalette scheme = palette();
-    QPalette memo = ui.Memo1->palette();
-    QPalette caption = ui.Label2->palette();
-    QPalette link = ui.Label1->palette();
+    QPalette memo = ui_.Memo1->palette();
+    QPalette caption = ui_.Label2->palette();
+    QPalette link = ui_.Label1->palette();
     for (const QPalette::ColorGroup group :
          {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const QColor ground = scheme.color(group, QPalette::Window);
@@ -89,11 +89,11 @@ void TfrmOProgramu::setUpColours() {
             readableOn(ground, {tramelo::ui::kLinkBlue, scheme.color(group, QPalette::Link),
                                 tramelo::ui::kLightLinkBlue}));
     }
-    ui.Memo1->setPalette(memo);
-    ui.Memo1->viewport()->setPalette(memo);
-    ui.Label2->setPalette(caption);
-    ui.Label1->setPalette(link);
-    ui.Label3->setPalette(link);
+    ui_.Memo1->setPalette(memo);
+    ui_.Memo1->viewport()->setPalette(memo);
+    ui_.Label2->setPalette(caption);
+    ui_.Label1->setPalette(link);
+    ui_.Label3->setPalette(link);
 }
 
 void TfrmOProgramu::changeEvent(QEvent* event) {
@@ -118,10 +118,10 @@ TfrmOProgramu* TfrmOProgramu::showNew() {
 }
 
 bool TfrmOProgramu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui.Label1 || watched == ui.Label3) {
+    if (watched == ui_.Label1 || watched == ui_.Label3) {
         return filterLabelMouse(static_cast<QLabel*>(watched), event);
     }
-    if (watched == ui.Memo1->viewport()) {
+    if (watched == ui_.Memo1->viewport()) {
         return filterMemoMouse(event);
     }
     return QWidget::eventFilter(watched, event);
@@ -148,7 +148,7 @@ bool TfrmOProgramu::filterLabelMouse(QLabel* label, QEvent* event) {
             pressedLabel_ == label && label->rect().contains(mouse->position().toPoint());
         pressedLabel_ = nullptr;
         if (clicked) {
-            if (label == ui.Label1) {
+            if (label == ui_.Label1) {
                 Label1Click();
             } else {
                 Label3Click();
@@ -186,8 +186,8 @@ bool TfrmOProgramu::filterMemoMouse(QEvent* event) {
 
 void TfrmOProgramu::startMemoDrag() {
     auto* payload = new QMimeData;
-    payload->setData(QString::fromLatin1(kMemoDragMimeType), ui.Memo1->toPlainText().toUtf8());
-    auto* drag = new QDrag(ui.Memo1);
+    payload->setData(QString::fromLatin1(kMemoDragMimeType), ui_.Memo1->toPlainText().toUtf8());
+    auto* drag = new QDrag(ui_.Memo1);
     drag->setMimeData(payload);
     emit memoDragStarting(drag);
     // Nothing accepts this type, so the pointer shows "no drop" for the whole
@@ -196,7 +196,7 @@ void TfrmOProgramu::startMemoDrag() {
 }
 
 void TfrmOProgramu::Label1Click() {
-    tramelo::ui::openHelpPage(tramelo::ui::MessageBoxPresenter::instance());
+    tramelo::ui::openHelpPage(tramelo::ui::messagePresenter());
 }
 
 void TfrmOProgramu::Label3Click() {

@@ -58,7 +58,7 @@ private:
     bool filterMemoMouse(QEvent* event);
     void startMemoDrag();
 
-    Ui::TfrmOProgramu ui;
+    Ui::TfrmOProgramu ui_;
     // The link label that took the last left-button press, until its release.
     QLabel* pressedLabel_ = nullptr;
 };

@@ -102,12 +102,9 @@ const std::array<TfrmHlavni::CategoryItem, tramelo::kCategoryCount> TfrmHlavni::
 }};
 
 TfrmHlavni::TfrmHlavni(QWidget* parent)
-    : QMainWindow(parent), decimalPointSource_([] {
-          // The same rule as the command-line tool's, not Qt's own locale data.
-          const tramelo::DecimalSeparator separator = tramelo::regionalSeparator();
-          const std::string_view point = separator.text();
-          return QString::fromUtf8(point.data(), static_cast<qsizetype>(point.size()));
-      }) {
+    : QMainWindow(parent),
+      // The same rule as the command-line tool's, not Qt's own locale data.
+      decimalSeparatorSource_([] { return tramelo::regionalSeparator(); }) {
     ui_.setupUi(this);
     setUpAppearance();
     setUpMenu();
@@ -196,22 +193,13 @@ void TfrmHlavni::setUpMenu() {
     tramelo::ui::assignAccessKeys(*ui_.MainMenu1);
 }
 
-void TfrmHlavni::setMessagePresenter(tramelo::ui::MessagePresenter* presenter) noexcept {
-    presenter_ = presenter;
-}
-
-tramelo::ui::MessagePresenter& TfrmHlavni::presenter() const {
-    return presenter_ != nullptr ? *presenter_ : tramelo::ui::MessageBoxPresenter::instance();
-}
-
-void TfrmHlavni::setDecimalPointSource(DecimalPointSource source) {
-    decimalPointSource_ = std::move(source);
+void TfrmHlavni::setDecimalSeparatorSource(DecimalSeparatorSource source) {
+    decimalSeparatorSource_ = std::move(source);
     readDecimalSeparator();
 }
 
 void TfrmHlavni::readDecimalSeparator() {
-    const QByteArray text = decimalPointSource_().toUtf8();
-    separator_ = tramelo::DecimalSeparator::fromText(view(text));
+    separator_ = decimalSeparatorSource_();
 }
 
 void TfrmHlavni::changeEvent(QEvent* event) {
@@ -281,7 +269,7 @@ void TfrmHlavni::btnProvedClick() {
             ui_.edtDo->setEnabled(true);
             ui_.edtDo->setText(fromUtf8(outcome.text));
         } else {
-            presenter().showInformation(fromUtf8(outcome.text));
+            tramelo::ui::messagePresenter().showInformation(fromUtf8(outcome.text));
         }
     });
 }
@@ -329,7 +317,7 @@ void TfrmHlavni::Konec1Click() {
 }
 
 void TfrmHlavni::Npovda2Click() {
-    tramelo::ui::openHelpPage(presenter());
+    tramelo::ui::openHelpPage(tramelo::ui::messagePresenter());
 }
 
 void TfrmHlavni::Oaplikaci1Click() {

@@ -10,16 +10,11 @@
 
 #include <QMainWindow>
 #include <QPoint>
-#include <QString>
 
 #include <array>
 #include <functional>
 
 class QActionGroup;
-
-namespace tramelo::ui {
-class MessagePresenter;
-}
 
 class TfrmHlavni final : public QMainWindow {
     Q_OBJECT
@@ -29,9 +24,9 @@ public:
     // designed.
     static constexpr QPoint kFramePosition{224, 167};
 
-    // Where the decimal separator is read from: the regional settings' decimal
-    // point, as text.
-    using DecimalPointSource = std::function<QString()>;
+    // Where the decimal separator is read from: the regional settings unless
+    // replaced.
+    using DecimalSeparatorSource = std::function<tramelo::DecimalSeparator()>;
 
     explicit TfrmHlavni(QWidget* parent = nullptr);
     ~TfrmHlavni() override;
@@ -41,13 +36,8 @@ public:
     TfrmHlavni(TfrmHlavni&&) = delete;
     TfrmHlavni& operator=(TfrmHlavni&&) = delete;
 
-    // Where the information box is shown (the convert command's messages, a
-    // missing help page); the real box unless set. The presenter must outlive
-    // the window.
-    void setMessagePresenter(tramelo::ui::MessagePresenter* presenter) noexcept;
-
     // Replaces where the decimal separator comes from and reads it at once.
-    void setDecimalPointSource(DecimalPointSource source);
+    void setDecimalSeparatorSource(DecimalSeparatorSource source);
 
     // The separator the next conversion reads and writes numbers with.
     [[nodiscard]] tramelo::DecimalSeparator decimalSeparator() const noexcept { return separator_; }
@@ -94,12 +84,10 @@ private:
     [[nodiscard]] tramelo::Category categoryOf(const QAction& item) const;
     void switchCategory(const QAction& item);
     void readDecimalSeparator();
-    [[nodiscard]] tramelo::ui::MessagePresenter& presenter() const;
 
     Ui::TfrmHlavni ui_{};
     QActionGroup* categoryGroup_ = nullptr;
     tramelo::ConvertCommand command_;
     tramelo::DecimalSeparator separator_;
-    DecimalPointSource decimalPointSource_;
-    tramelo::ui::MessagePresenter* presenter_ = nullptr;
+    DecimalSeparatorSource decimalSeparatorSource_;
 };

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tramelo/catalogue.h"
 
+#include <stdexcept>
+
 namespace tramelo {
 namespace {
 
-constexpr Unit base(std::string_view name) {
+// The helpers are named after the rule that the unit computes with. The base
+// unit and another name of it (dm^3, the litre) are identities: their rules
+// give the number back unchanged.
+constexpr Unit identity(std::string_view name) {
     return {name, Rule::Identity, 1.0L, 0.0L};
 }
 constexpr Unit scale(std::string_view name, long double factor) {
@@ -14,10 +19,13 @@ constexpr Unit affine(std::string_view name, long double factor, long double off
     return {name, Rule::Affine, factor, offset};
 }
 
-// Factors are the exact defining values of each unit, written as long double
-// literals so that each is the extended value nearest to the decimal.
+// One row a unit, in list order; each table's first row is the category's
+// base unit. Factors are the exact defining values of each unit, written as
+// long double literals so that each is the extended value nearest to the
+// decimal.
+// clang-format off
 constexpr std::array kLength{
-    base("m"),
+    identity("m"),
     scale("yd", 0.9144L),     // international yard (1959), exact
     scale("ft", 0.3048L),     // international foot, exact
     scale("in", 0.0254L),     // international inch, exact
@@ -28,7 +36,7 @@ constexpr std::array kLength{
 };
 
 constexpr std::array kArea{
-    base("m^2"),
+    identity("m^2"),
     scale("ar", 100.0L),
     scale("ha", 10000.0L),
     scale("barn", 1e-28L),
@@ -37,8 +45,8 @@ constexpr std::array kArea{
 };
 
 constexpr std::array kVolume{
-    base("l"),
-    base("dm^3"), // the litre itself
+    identity("l"),
+    identity("dm^3"),                    // the litre under another name, not the base
     scale("m^3", 1000.0L),
     scale("gal(UK)", 4.54609L),          // imperial gallon, exact
     scale("gal(US)", 3.785411784L),      // 231 in^3, exact
@@ -48,29 +56,65 @@ constexpr std::array kVolume{
 };
 
 constexpr std::array kMass{
-    base("kg"), scale("lb", 0.45359237L), // international avoirdupois pound, exact
-    scale("grain", 6.479891e-5L),         // 1/7000 lb, exact
-    scale("oz", 0.028349523125L),         // 1/16 lb, exact
+    identity("kg"),
+    scale("lb", 0.45359237L),     // international avoirdupois pound, exact
+    scale("grain", 6.479891e-5L), // 1/7000 lb, exact
+    scale("oz", 0.028349523125L), // 1/16 lb, exact
 };
 
 constexpr std::array kTemperature{
-    base("°C"), affine("°F", 1.8L, 32.0L),
+    identity("°C"),
+    affine("°F", 1.8L, 32.0L),
     affine("K", 1.0L, 273.15L), // 0 °C = 273.15 K, exact by definition
 };
 
 constexpr std::array kSpeed{
-    base("km/h"),
+    identity("km/h"),
     scale("m/s", 3.6L),
     scale("mph", 1.609344L),
 };
+// clang-format on
+
+// The positions in units of the units named, first to last. Each unit must be
+// named once: a name that is not in units, a name given twice or a name left
+// out stops the build, as the throw cannot be evaluated at compile time.
+template <std::size_t N>
+consteval std::array<std::size_t, N> positionsOf(const std::array<Unit, N>& units,
+                                                 const std::array<std::string_view, N>& names) {
+    std::array<std::size_t, N> positions{};
+    std::array<bool, N> named{};
+    for (std::size_t i = 0; i < N; ++i) {
+        std::size_t position = 0;
+        while (position < N && units[position].name != names[i]) {
+            ++position;
+        }
+        if (position == N || named[position]) {
+            throw std::invalid_argument("not a unit of the category, or named twice");
+        }
+        named[position] = true;
+        positions[i] = position;
+    }
+    return positions;
+}
+
+// The most common units first: metric first (the desktop is Czech), then the
+// units met most in everyday use; dm^3, the litre under another name, last.
+constexpr auto kLengthCommon =
+    positionsOf(kLength, {"m", "ft", "in", "mile", "yd", "n mile", "A", "versta"});
+constexpr auto kAreaCommon = positionsOf(kArea, {"m^2", "ha", "ar", "acre", "yd^2", "barn"});
+constexpr auto kVolumeCommon = positionsOf(
+    kVolume, {"l", "m^3", "gal(US)", "gal(UK)", "pt(UK)", "liq.pt(US)", "barrel(US)", "dm^3"});
+constexpr auto kMassCommon = positionsOf(kMass, {"kg", "lb", "oz", "grain"});
+constexpr auto kTemperatureCommon = positionsOf(kTemperature, {"°C", "°F", "K"});
+constexpr auto kSpeedCommon = positionsOf(kSpeed, {"km/h", "mph", "m/s"});
 
 constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
-    {Category::Length, "length", "Délka", kLength},
-    {Category::Area, "area", "Obsah", kArea},
-    {Category::Volume, "volume", "Objem", kVolume},
-    {Category::Mass, "mass", "Hmotnost", kMass},
-    {Category::Temperature, "temperature", "Teplota", kTemperature},
-    {Category::Speed, "speed", "Rychlost", kSpeed},
+    {Category::Length, "length", "Délka", kLength, kLengthCommon},
+    {Category::Area, "area", "Obsah", kArea, kAreaCommon},
+    {Category::Volume, "volume", "Objem", kVolume, kVolumeCommon},
+    {Category::Mass, "mass", "Hmotnost", kMass, kMassCommon},
+    {Category::Temperature, "temperature", "Teplota", kTemperature, kTemperatureCommon},
+    {Category::Speed, "speed", "Rychlost", kSpeed, kSpeedCommon},
 }};
 
 } // namespace

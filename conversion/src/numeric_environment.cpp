@@ -34,18 +34,4 @@ void setUpNumericEnvironment() noexcept {
 #endif
 }
 
-bool numericEnvironmentIsSetUp() noexcept {
-    if (std::fegetround() != FE_TONEAREST) {
-        return false;
-    }
-#ifdef TRAMELO_HAS_X87
-    fpu_control_t word = 0;
-    _FPU_GETCW(word);
-    return (word & kModeBits) == kPrecisionAndRounding &&
-           (word & kExceptionMasks) == kExceptionMasks;
-#else
-    return true;
-#endif
-}
-
 } // namespace tramelo

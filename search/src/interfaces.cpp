@@ -2,7 +2,6 @@
 #include "interfaces.h"
 
 #include "query.h"
-#include "service.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -15,6 +14,22 @@
 
 namespace tramelo::search {
 namespace {
+
+// Held by a call while it runs: the idle time starts again when the call
+// begins and when it has been answered, so that a long call is never
+// followed at once by the end of the process.
+class Activity {
+public:
+    explicit Activity(Host& host) : host_(host) { host_.renew(); }
+    ~Activity() { host_.renew(); }
+    Activity(const Activity&) = delete;
+    Activity& operator=(const Activity&) = delete;
+    Activity(Activity&&) = delete;
+    Activity& operator=(Activity&&) = delete;
+
+private:
+    Host& host_;
+};
 
 constexpr auto kIconName = "tramelo";
 constexpr auto kOpenActionId = "open";
@@ -61,26 +76,26 @@ QStringList resultIds(const QStringList& terms, DecimalSeparator separator) {
 
 } // namespace
 
-GnomeSearchProvider::GnomeSearchProvider(Service& service) : service_(service) {}
+GnomeSearchProvider::GnomeSearchProvider(Host& host) : host_(host) {}
 
 QStringList GnomeSearchProvider::GetInitialResultSet(const QStringList& terms) {
-    const Service::Activity activity(service_);
-    return guarded("GetInitialResultSet", [&] { return resultIds(terms, service_.separator()); });
+    const Activity activity(host_);
+    return guarded("GetInitialResultSet", [&] { return resultIds(terms, host_.separator()); });
 }
 
 QStringList GnomeSearchProvider::GetSubsearchResultSet(const QStringList& /*previousResults*/,
                                                        const QStringList& terms) {
-    const Service::Activity activity(service_);
-    return guarded("GetSubsearchResultSet", [&] { return resultIds(terms, service_.separator()); });
+    const Activity activity(host_);
+    return guarded("GetSubsearchResultSet", [&] { return resultIds(terms, host_.separator()); });
 }
 
 QList<QVariantMap> GnomeSearchProvider::GetResultMetas(const QStringList& identifiers) {
-    const Service::Activity activity(service_);
+    const Activity activity(host_);
     return guarded("GetResultMetas", [&] {
         QList<QVariantMap> metas;
         for (const QString& id : identifiers) {
             const QByteArray utf8 = id.toUtf8();
-            const std::optional<Answer> answer = answerForId(view(utf8), service_.separator());
+            const std::optional<Answer> answer = answerForId(view(utf8), host_.separator());
             if (!answer) {
                 continue;
             }
@@ -99,31 +114,31 @@ QList<QVariantMap> GnomeSearchProvider::GetResultMetas(const QStringList& identi
 
 void GnomeSearchProvider::ActivateResult(const QString& /*identifier*/,
                                          const QStringList& /*terms*/, uint /*timestamp*/) {
-    const Service::Activity activity(service_);
+    const Activity activity(host_);
 }
 
 void GnomeSearchProvider::LaunchSearch(const QStringList& /*terms*/, uint /*timestamp*/) {
-    const Service::Activity activity(service_);
+    const Activity activity(host_);
     // The window takes no query: it opens as it always starts.
     guarded("LaunchSearch", [&] {
-        Service::openWindow();
+        host_.openWindow();
         return 0;
     });
 }
 
-KRunnerRunner::KRunnerRunner(Service& service) : service_(service) {}
+KRunnerRunner::KRunnerRunner(Host& host) : host_(host) {}
 
 RemoteActions KRunnerRunner::Actions() {
-    const Service::Activity activity(service_);
+    const Activity activity(host_);
     return {RemoteAction{QString::fromLatin1(kOpenActionId), QString::fromUtf8(kOpenActionText),
                          QString::fromLatin1(kIconName)}};
 }
 
 RemoteMatches KRunnerRunner::Match(const QString& query) {
-    const Service::Activity activity(service_);
+    const Activity activity(host_);
     return guarded("Match", [&] {
         RemoteMatches matches;
-        for (const Answer& answer : answersFor(query, service_.separator())) {
+        for (const Answer& answer : answersFor(query, host_.separator())) {
             RemoteMatch match;
             match.id = fromUtf8(answer.id);
             match.text = fromUtf8(answer.name);
@@ -141,14 +156,14 @@ RemoteMatches KRunnerRunner::Match(const QString& query) {
 }
 
 void KRunnerRunner::Run(const QString& matchId, const QString& actionId) {
-    const Service::Activity activity(service_);
+    const Activity activity(host_);
     guarded("Run", [&] {
         if (actionId == QLatin1String(kOpenActionId)) {
-            Service::openWindow();
+            host_.openWindow();
         } else if (actionId.isEmpty()) {
             const QByteArray utf8 = matchId.toUtf8();
-            if (const auto answer = answerForId(view(utf8), service_.separator())) {
-                service_.copyToClipboard(fromUtf8(answer->value));
+            if (const auto answer = answerForId(view(utf8), host_.separator())) {
+                host_.copyToClipboard(fromUtf8(answer->value));
             }
         }
         return 0;
@@ -157,7 +172,7 @@ void KRunnerRunner::Run(const QString& matchId, const QString& actionId) {
 
 void KRunnerRunner::Teardown() {
     // Nothing is kept between matches.
-    const Service::Activity activity(service_);
+    const Activity activity(host_);
 }
 
 } // namespace tramelo::search

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "krunner_types.h"
+#include "tramelo/number_text.h"
 
 #include <QList>
 #include <QObject>
@@ -14,7 +15,28 @@
 
 namespace tramelo::search {
 
-class Service;
+// The process that exports the interfaces, as they use it.
+class Host {
+public:
+    Host() = default;
+    virtual ~Host() = default;
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+    Host(Host&&) = delete;
+    Host& operator=(Host&&) = delete;
+
+    // The decimal separator that queries are read and answered with.
+    [[nodiscard]] virtual DecimalSeparator separator() const noexcept = 0;
+
+    // Every call counts as activity: the idle time starts again.
+    virtual void renew() = 0;
+
+    // Starts the installed window, detached, in its normal start state.
+    virtual void openWindow() = 0;
+
+    // Puts text on the clipboard.
+    virtual void copyToClipboard(const QString& text) = 0;
+};
 
 // org.gnome.Shell.SearchProvider2, for GNOME Shell's overview.
 class GnomeSearchProvider : public QObject {
@@ -22,7 +44,7 @@ class GnomeSearchProvider : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.gnome.Shell.SearchProvider2")
 
 public:
-    explicit GnomeSearchProvider(Service& service);
+    explicit GnomeSearchProvider(Host& host);
 
 public Q_SLOTS:
     QStringList GetInitialResultSet(const QStringList& terms);
@@ -34,7 +56,7 @@ public Q_SLOTS:
     void LaunchSearch(const QStringList& terms, uint timestamp);
 
 private:
-    Service& service_;
+    Host& host_;
 };
 
 // org.kde.krunner1, for KRunner.
@@ -43,7 +65,7 @@ class KRunnerRunner : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.kde.krunner1")
 
 public:
-    explicit KRunnerRunner(Service& service);
+    explicit KRunnerRunner(Host& host);
 
 public Q_SLOTS:
     tramelo::search::RemoteActions Actions();
@@ -54,7 +76,7 @@ public Q_SLOTS:
     void Teardown();
 
 private:
-    Service& service_;
+    Host& host_;
 };
 
 } // namespace tramelo::search

@@ -7,24 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
 #include <system_error>
 
 namespace tramelo::search {
 namespace {
 
 constexpr std::string_view kDegree = "°";
-
-// A query without a target unit is answered in these units, first to last,
-// the source unit left out. Metric first (the desktop is Czech), then the
-// units met most in everyday use; "dm^3", the litre under another name, last.
-constexpr std::array<std::string_view, 8> kCommonLength{"m",  "ft",     "in", "mile",
-                                                        "yd", "n mile", "A",  "versta"};
-constexpr std::array<std::string_view, 6> kCommonArea{"m^2", "ha", "ar", "acre", "yd^2", "barn"};
-constexpr std::array<std::string_view, 8> kCommonVolume{
-    "l", "m^3", "gal(US)", "gal(UK)", "pt(UK)", "liq.pt(US)", "barrel(US)", "dm^3"};
-constexpr std::array<std::string_view, 4> kCommonMass{"kg", "lb", "oz", "grain"};
-constexpr std::array<std::string_view, 3> kCommonTemperature{"°C", "°F", "K"};
-constexpr std::array<std::string_view, 3> kCommonSpeed{"km/h", "mph", "m/s"};
 
 constexpr std::array<std::string_view, 10> kConnectors{"to", "in", "as", "na", "v",
                                                        "do", ">",  "->", "→",  "="};
@@ -91,6 +80,18 @@ template <typename Match> UnitRef onlyUnit(Match match) noexcept {
         }
     }
     return found;
+}
+
+// The unit at a position of its category's list.
+UnitRef unitInCategory(const CategoryInfo& category, std::size_t position) noexcept {
+    std::size_t index = position;
+    for (const CategoryInfo& before : categories()) {
+        if (&before == &category) {
+            break;
+        }
+        index += before.units.size();
+    }
+    return {&category, &category.units[position], index};
 }
 
 // The words joined by single blanks.
@@ -261,24 +262,6 @@ std::vector<Reading> readQuery(std::string_view query, DecimalSeparator separato
     return readings;
 }
 
-std::span<const std::string_view> commonUnits(Category category) noexcept {
-    switch (category) {
-    case Category::Length:
-        return kCommonLength;
-    case Category::Area:
-        return kCommonArea;
-    case Category::Volume:
-        return kCommonVolume;
-    case Category::Mass:
-        return kCommonMass;
-    case Category::Temperature:
-        return kCommonTemperature;
-    case Category::Speed:
-        return kCommonSpeed;
-    }
-    return {};
-}
-
 std::vector<Answer> answerQuery(std::string_view query, DecimalSeparator separator) {
     std::vector<Answer> answers;
     const auto add = [&](Answer answer) {
@@ -295,13 +278,14 @@ std::vector<Answer> answerQuery(std::string_view query, DecimalSeparator separat
             }
             continue;
         }
+        const CategoryInfo& category = *reading.source.category;
         std::size_t offered = 0;
-        for (const std::string_view name : commonUnits(reading.source.category->id)) {
+        for (const std::size_t position : category.commonOrder) {
             if (offered == kMaxOtherUnits) {
                 break;
             }
-            const UnitRef target = onlyUnit([&](const Unit& u) { return u.name == name; });
-            if (!target || target == reading.source) {
+            const UnitRef target = unitInCategory(category, position);
+            if (target == reading.source) {
                 continue;
             }
             if (auto value = convert(reading.number, reading.source, target, separator)) {

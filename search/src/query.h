@@ -7,7 +7,7 @@
 //
 //   NUMBER UNIT [CONNECTOR] UNIT   the number in the second unit
 //   NUMBER UNIT                    the number in up to four other units of its
-//                                  category (commonUnits() gives the order)
+//                                  category (the catalogue's commonOrder)
 //
 // - NUMBER: one word that the core's reader takes with the given separator,
 //   with a digit ahead of any exponent ("." and "-.e5" are no number here).
@@ -27,7 +27,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,10 +72,6 @@ struct Reading {
 // Every reading of the query, each once; none when it is not a conversion.
 // The readings point into query.
 [[nodiscard]] std::vector<Reading> readQuery(std::string_view query, DecimalSeparator separator);
-
-// The order in which a query without a target unit is answered: the
-// category's units, most common first.
-[[nodiscard]] std::span<const std::string_view> commonUnits(Category category) noexcept;
 
 // One result as the desktop shows it.
 struct Answer {

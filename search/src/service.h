@@ -23,7 +23,7 @@ inline constexpr auto kKRunnerObjectPath = "/runner";
 // the last one.
 inline constexpr std::chrono::milliseconds kIdleTimeout{10'000};
 
-class Service : public QObject {
+class Service : public QObject, public Host {
     Q_OBJECT
 
 public:
@@ -33,33 +33,12 @@ public:
     // standard error) when either fails, as when another instance owns it.
     bool start();
 
-    // Every call counts as activity: the idle time starts again.
-    void renew();
-
-    // Held by a call while it runs: the idle time starts again when the call
-    // begins and when it has been answered, so that a long call is never
-    // followed at once by the end of the process.
-    class Activity {
-    public:
-        explicit Activity(Service& service) : service_(service) { service_.renew(); }
-        ~Activity() { service_.renew(); }
-        Activity(const Activity&) = delete;
-        Activity& operator=(const Activity&) = delete;
-        Activity(Activity&&) = delete;
-        Activity& operator=(Activity&&) = delete;
-
-    private:
-        Service& service_;
-    };
-
-    [[nodiscard]] DecimalSeparator separator() const noexcept { return separator_; }
-
-    // Starts the installed window, detached, in its normal start state.
-    static void openWindow();
-
-    // Puts text on the clipboard: through Klipper when it is on the bus, else
-    // through a small helper on the X display when there is one.
-    void copyToClipboard(const QString& text);
+    [[nodiscard]] DecimalSeparator separator() const noexcept override { return separator_; }
+    void renew() override;
+    void openWindow() override;
+    // Through Klipper when it is on the bus, else through a small helper on
+    // the X display when there is one.
+    void copyToClipboard(const QString& text) override;
 
 private:
     void leave();

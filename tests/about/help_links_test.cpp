@@ -102,50 +102,30 @@ private:
     QDir root_;
 };
 
-// Where the help page is looked for, from the program's folder.
+// Where the help page is looked for from the program's folder, and what
+// opening it does: the page is asked for only when it is there; otherwise the
+// information box says it is missing, and nothing else happens.
 struct PlaceCase {
     const char* name;
     bool nextToProgram;
     bool installed;
     const char* expected; // from the prefix
+    bool opened;          // else the information box tells it is missing
 };
 
 class HelpPagePlaces : public testing::TestWithParam<PlaceCase> {};
 
-TEST_P(HelpPagePlaces, FoundForBuiltAndInstalledPrograms) {
+TEST_P(HelpPagePlaces, FoundForBuiltAndInstalledProgramsAndOpenedOnlyWhenThere) {
     const PlaceCase& c = GetParam();
     const ProgramPrefix prefix(c.nextToProgram, c.installed);
     const QUrl url = helpPageUrlFor(prefix.programDir());
     EXPECT_EQ(url, prefix.file(c.expected)) << url.toString().toStdString();
-}
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, HelpPagePlaces,
-    testing::Values(PlaceCase{"build_tree", true, false, "bin/Help.html"},
-                    PlaceCase{"installed", false, true, "share/tramelo/Help.html"},
-                    PlaceCase{"both", true, true, "bin/Help.html"},
-                    PlaceCase{"missing", false, false, "share/tramelo/Help.html"}),
-    RowName());
-
-// The help page is asked for only when it is there; otherwise the
-// information box says it is missing, and nothing else happens.
-struct MissingCase {
-    const char* name;
-    bool nextToProgram;
-    bool installed;
-    const char* opened; // from the prefix; nullptr: nothing opened
-};
-
-class HelpPageOpening : public testing::TestWithParam<MissingCase> {};
-
-TEST_P(HelpPageOpening, AMissingPageIsToldInTheInformationBoxAndNotOpened) {
-    const MissingCase& c = GetParam();
-    const ProgramPrefix prefix(c.nextToProgram, c.installed);
     UrlRecorder recorder;
     RecordingPresenter messages;
     tramelo::ui::openHelpPageFrom(prefix.programDir(), messages);
-    if (c.opened != nullptr) {
-        EXPECT_EQ(recorder.requests(), QList<QUrl>{prefix.file(c.opened)});
+    if (c.opened) {
+        EXPECT_EQ(recorder.requests(), QList<QUrl>{prefix.file(c.expected)});
         EXPECT_TRUE(messages.information.isEmpty());
     } else {
         EXPECT_TRUE(recorder.requests().isEmpty());
@@ -156,12 +136,13 @@ TEST_P(HelpPageOpening, AMissingPageIsToldInTheInformationBoxAndNotOpened) {
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, HelpPageOpening,
-                         testing::Values(MissingCase{"build_tree", true, false, "bin/Help.html"},
-                                         MissingCase{"installed", false, true,
-                                                     "share/tramelo/Help.html"},
-                                         MissingCase{"missing", false, false, nullptr}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, HelpPagePlaces,
+    testing::Values(PlaceCase{"build_tree", true, false, "bin/Help.html", true},
+                    PlaceCase{"installed", false, true, "share/tramelo/Help.html", true},
+                    PlaceCase{"both", true, true, "bin/Help.html", true},
+                    PlaceCase{"missing", false, false, "share/tramelo/Help.html", false}),
+    RowName());
 
 // Every way of opening a page makes one request, for the right page; the
 // result of the request is not looked at.

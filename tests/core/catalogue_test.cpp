@@ -69,6 +69,15 @@ std::vector<std::string> unitNames(Category category) {
     return names;
 }
 
+std::vector<std::string> commonNames(Category category) {
+    const CategoryInfo& info = categoryInfo(category);
+    std::vector<std::string> names;
+    for (const std::size_t position : info.commonOrder) {
+        names.emplace_back(info.units[position].name);
+    }
+    return names;
+}
+
 TEST(Catalogue, CategoriesInMenuOrder) {
     const std::vector<std::string> captions{"Délka",    "Obsah",   "Objem",
                                             "Hmotnost", "Teplota", "Rychlost"};
@@ -80,17 +89,33 @@ TEST(Catalogue, CategoriesInMenuOrder) {
     }
 }
 
-TEST(Catalogue, UnitsInListOrder) {
-    EXPECT_EQ(unitNames(Category::Length),
-              (std::vector<std::string>{"m", "yd", "ft", "in", "mile", "n mile", "A", "versta"}));
-    EXPECT_EQ(unitNames(Category::Area),
-              (std::vector<std::string>{"m^2", "ar", "ha", "barn", "yd^2", "acre"}));
-    EXPECT_EQ(unitNames(Category::Volume),
-              (std::vector<std::string>{"l", "dm^3", "m^3", "gal(UK)", "gal(US)", "pt(UK)",
-                                        "liq.pt(US)", "barrel(US)"}));
-    EXPECT_EQ(unitNames(Category::Mass), (std::vector<std::string>{"kg", "lb", "grain", "oz"}));
-    EXPECT_EQ(unitNames(Category::Temperature), (std::vector<std::string>{"°C", "°F", "K"}));
-    EXPECT_EQ(unitNames(Category::Speed), (std::vector<std::string>{"km/h", "m/s", "mph"}));
+// Each category's units as the lists show them, and most common first (the
+// build checks that the second names every unit of the first once).
+TEST(Catalogue, UnitsInListOrderAndMostCommonFirst) {
+    struct Orders {
+        Category category;
+        std::vector<std::string> list;
+        std::vector<std::string> common;
+    };
+    const std::vector<Orders> table{
+        {Category::Length,
+         {"m", "yd", "ft", "in", "mile", "n mile", "A", "versta"},
+         {"m", "ft", "in", "mile", "yd", "n mile", "A", "versta"}},
+        {Category::Area,
+         {"m^2", "ar", "ha", "barn", "yd^2", "acre"},
+         {"m^2", "ha", "ar", "acre", "yd^2", "barn"}},
+        {Category::Volume,
+         {"l", "dm^3", "m^3", "gal(UK)", "gal(US)", "pt(UK)", "liq.pt(US)", "barrel(US)"},
+         {"l", "m^3", "gal(US)", "gal(UK)", "pt(UK)", "liq.pt(US)", "barrel(US)", "dm^3"}},
+        {Category::Mass, {"kg", "lb", "grain", "oz"}, {"kg", "lb", "oz", "grain"}},
+        {Category::Temperature, {"°C", "°F", "K"}, {"°C", "°F", "K"}},
+        {Category::Speed, {"km/h", "m/s", "mph"}, {"km/h", "mph", "m/s"}},
+    };
+    for (const Orders& row : table) {
+        const std::string_view key = categoryInfo(row.category).key;
+        EXPECT_EQ(unitNames(row.category), row.list) << key;
+        EXPECT_EQ(commonNames(row.category), row.common) << key;
+    }
 }
 
 TEST(Catalogue, ThirtyTwoDistinctNamesAndBaseUnitsFirst) {

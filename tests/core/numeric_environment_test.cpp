@@ -25,24 +25,47 @@ private:
 };
 
 TEST_F(NumericEnvironment, RestoresRoundingToNearest) {
-    std::fesetround(FE_UPWARD);
-    EXPECT_FALSE(numericEnvironmentIsSetUp());
+    ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
     setUpNumericEnvironment();
-    EXPECT_TRUE(numericEnvironmentIsSetUp());
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    // Rounded upwards, 1/3 would come out above the nearest double.
+    volatile double one = 1.0; // keep the arithmetic at run time
+    EXPECT_EQ(one / 3.0, 0x1.5555555555555p-2);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-TEST_F(NumericEnvironment, RestoresExtendedPrecisionOfTheX87) {
+fpu_control_t x87ControlWord() {
     fpu_control_t word = 0;
     _FPU_GETCW(word);
-    const fpu_control_t doublePrecision =
-        static_cast<fpu_control_t>((word & ~_FPU_EXTENDED) | _FPU_DOUBLE);
-    _FPU_SETCW(doublePrecision);
-    EXPECT_FALSE(numericEnvironmentIsSetUp());
+    return word;
+}
+
+// The x87 unit's own control word: precision, rounding and exception masks are
+// each put back, whatever a library left there.
+TEST_F(NumericEnvironment, RestoresTheX87ControlWord) {
+    const fpu_control_t precision = _FPU_EXTENDED; // the field's mask, and its "extended" value
+    const fpu_control_t rounding = _FPU_RC_ZERO;   // the field's mask
+    const fpu_control_t masks =
+        _FPU_MASK_IM | _FPU_MASK_DM | _FPU_MASK_ZM | _FPU_MASK_OM | _FPU_MASK_UM | _FPU_MASK_PM;
+    const fpu_control_t changed =
+        static_cast<fpu_control_t>((x87ControlWord() & ~(precision | rounding | masks)) |
+                                   _FPU_DOUBLE | _FPU_RC_UP | (masks & ~_FPU_MASK_OM));
+    _FPU_SETCW(changed);
+    ASSERT_EQ(x87ControlWord(), changed);
 
     setUpNumericEnvironment();
-    EXPECT_TRUE(numericEnvironmentIsSetUp());
+    const fpu_control_t word = x87ControlWord();
+    EXPECT_EQ(word & precision, _FPU_EXTENDED);
+    EXPECT_EQ(word & rounding, _FPU_RC_NEAREST);
+    EXPECT_EQ(word & masks, masks);
+}
+
+TEST_F(NumericEnvironment, RestoresExtendedPrecisionOfTheX87) {
+    const fpu_control_t doublePrecision =
+        static_cast<fpu_control_t>((x87ControlWord() & ~_FPU_EXTENDED) | _FPU_DOUBLE);
+    _FPU_SETCW(doublePrecision);
+
+    setUpNumericEnvironment();
     // With a 64-bit significand, 1 ft is exactly 12 in: 0.3048 / 0.0254
     // rounded to 53 bits first would give 12.000000000000002.
     const Unit* foot = findUnit(Category::Length, "ft");

@@ -334,7 +334,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (reading.target) {
             targets.push_back(*reading.target);
         } else {
-            for (const std::string_view name : search::commonUnits(source.category->id)) {
+            for (const std::size_t position : source.category->commonOrder) {
+                const std::string_view name = source.category->units[position].name;
                 const auto it = std::find_if(units.begin(), units.end(), [&](const ModelUnit& u) {
                     return u.category == source.category && u.unit->name == name;
                 });

@@ -8,8 +8,8 @@
 #     the README's table too), every category and every unit of --list, and
 #     its examples print what the page says;
 #   - the version of `tramelo-convert --version` is the one of the man pages,
-#     the AppStream release, the Debian changelog and the windows' captions,
-#     and all of them give the same release date.
+#     the AppStream release and the Debian changelog, and all of them give the
+#     same release date.
 #
 #   check_docs.sh <build dir> <source dir> <exit codes program>
 #
@@ -148,12 +148,6 @@ if [ -f "$metainfo" ]; then
 fi
 for date in "${page_dates[@]}" "${metainfo_date-}"; do
     [ "$date" = "${changelog_date-}" ] || fail "release dates differ: changelog ${changelog_date-none}, other '$date'"
-done
-for ui in Unit1.ui Oprogramu.ui; do
-    grep -qE "<string>Tramelo ${version//./\\.}([^0-9.]|$)" "$source_dir/ui/$ui" ||
-        fail "ui/$ui does not name Tramelo $version"
-    others=$(grep -o 'Tramelo [0-9][0-9.]*' "$source_dir/ui/$ui" | grep -vxF "Tramelo $version")
-    [ -z "$others" ] || fail "ui/$ui names another version: $others"
 done
 
 if [ "$failures" -gt 0 ]; then

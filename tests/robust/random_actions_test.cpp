@@ -44,6 +44,7 @@
 #include <memory>
 #include <random>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -119,6 +120,15 @@ QString textDifference(const QString& actual, const QString& expected) {
 // setting itself when it is one character, else the full stop.
 QString expectedSeparator(const QString& setting) {
     return setting.toUcs4().size() == 1 ? setting : QStringLiteral(".");
+}
+
+// The window's separator source for a decimal point setting that the test
+// changes as it goes.
+TfrmHlavni::DecimalSeparatorSource separatorSource(std::shared_ptr<QString> setting) {
+    return [setting = std::move(setting)] {
+        const QByteArray text = setting->toUtf8();
+        return tramelo::DecimalSeparator::fromText(view(text));
+    };
 }
 
 // One key stroke: a key with modifiers, or text typed as one character.
@@ -817,7 +827,7 @@ private:
             // A new source is read at once.
             note(QStringLiteral("decimal point source '%1'").arg(point));
             decimalPoint_ = std::make_shared<QString>(point);
-            window_->setDecimalPointSource([setting = decimalPoint_] { return *setting; });
+            window_->setDecimalSeparatorSource(separatorSource(decimalPoint_));
             separator_ = expectedSeparator(point);
             break;
         case 1: {
@@ -925,9 +935,8 @@ private:
 
     void resetWindow() {
         window_ = std::make_unique<TfrmHlavni>();
-        window_->setMessagePresenter(&presenter_);
         decimalPoint_ = std::make_shared<QString>(QStringLiteral("."));
-        window_->setDecimalPointSource([setting = decimalPoint_] { return *setting; });
+        window_->setDecimalSeparatorSource(separatorSource(decimalPoint_));
         separator_ = QStringLiteral(".");
         category_ = tramelo::Category::Length;
         shownResult_.clear();
@@ -965,9 +974,9 @@ private slots:
         failures_.clear();
         history_.clear();
         pendingClicks_ = 0;
-        // Faults go from the handler to the application's fault handler; their
-        // boxes are recorded there instead of shown.
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(&presenter_);
+        // The boxes, the window's and those of faults the application's fault
+        // handler reports, are recorded instead of shown.
+        tramelo::ui::Application::running()->setMessagePresenter(&presenter_);
         resetWindow();
     }
 
@@ -977,7 +986,7 @@ private slots:
         }
         aboutWindows_.clear();
         window_.reset();
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
     }
 
     void randomActions() {

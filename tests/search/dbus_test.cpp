@@ -9,8 +9,12 @@
 //   TRAMELO_TEST_SEPARATOR  the decimal separator of the session's locale
 //   TRAMELO_TEST_IDLE       set: run only the idle-exit test (it takes ~20 s)
 //
-// Every expected result text comes from the installed tramelo-convert.
+// Every expected result text comes from the installed tramelo-convert; which
+// units answer a query without a target unit, from the query reading itself
+// (its rule is tested without a bus in query_test.cpp).
 #include "krunner_types.h"
+#include "query.h"
+#include "tramelo/numeric_environment.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -31,6 +35,7 @@
 #include <QTest>
 
 #include <optional>
+#include <string>
 
 using tramelo::search::RemoteAction;
 using tramelo::search::RemoteActions;
@@ -47,18 +52,6 @@ const QString kRunnerInterface = QStringLiteral("org.kde.krunner1");
 // Long enough for a loaded machine and a sanitizer build, short of a hang.
 constexpr int kCallTimeoutMs = 20000;
 constexpr int kOverlappingCalls = 60;
-
-// The order in which the README says a query without a target unit is
-// answered, per category (the source unit is left out, four at most).
-const QMap<QString, QStringList> kCommonOrder{
-    {QStringLiteral("length"), {"m", "ft", "in", "mile", "yd", "n mile", "A", "versta"}},
-    {QStringLiteral("area"), {"m^2", "ha", "ar", "acre", "yd^2", "barn"}},
-    {QStringLiteral("volume"),
-     {"l", "m^3", "gal(US)", "gal(UK)", "pt(UK)", "liq.pt(US)", "barrel(US)", "dm^3"}},
-    {QStringLiteral("mass"), {"kg", "lb", "oz", "grain"}},
-    {QStringLiteral("temperature"), {"°C", "°F", "K"}},
-    {QStringLiteral("speed"), {"km/h", "mph", "m/s"}},
-};
 
 // A stand-in for Klipper: records what it is asked to copy and, when told to
 // hold, answers only when released.
@@ -92,7 +85,7 @@ public Q_SLOTS: // NOLINT(readability-redundant-access-specifiers): for moc
 struct Named {
     QString category;
     QString source;
-    QString target; // "*": the common units, in the README's order
+    QString target; // "*": the units that the query reading offers
 };
 
 // What the provider must answer: the texts tramelo-convert gives.
@@ -184,6 +177,9 @@ private Q_SLOTS:
 private: // NOLINT(readability-redundant-access-specifiers): the slots above are for moc
     void table();
     QList<Expected> expectedFor(const QString& query, const QList<Named>& named);
+    // The target units of a conversion that a query names: the one named, or
+    // for "*" those of the query reading's own answers, in their order.
+    [[nodiscard]] QStringList targetsOf(const QString& query, const Named& named) const;
     // The provider process of the session's first call to it: every later
     // check expects the same one (a crash would pass unseen behind activation).
     uint firstPid();
@@ -194,6 +190,7 @@ private: // NOLINT(readability-redundant-access-specifiers): the slots above are
 
     QString prefix_;
     QString separator_;
+    tramelo::DecimalSeparator decimal_;
     QMap<QString, QString> captions_; // category key -> Czech caption
     QHash<QStringList, std::optional<QString>> converted_;
     FakeKlipper klipper_;
@@ -279,6 +276,9 @@ void SearchDBusTest::initTestCase() {
     prefix_ = qEnvironmentVariable("TRAMELO_TEST_PREFIX");
     separator_ = qEnvironmentVariable("TRAMELO_TEST_SEPARATOR");
     QVERIFY2(!prefix_.isEmpty() && !separator_.isEmpty(), "run this test through run_session.sh");
+    // The query reading computes in this process, in the programs' mode.
+    tramelo::setUpNumericEnvironment();
+    decimal_ = tramelo::DecimalSeparator::fromText(separator_.toStdString());
     QDBusConnection bus = QDBusConnection::sessionBus();
     QVERIFY2(bus.isConnected(), "no session bus");
     tramelo::search::registerKRunnerTypes();
@@ -327,13 +327,10 @@ std::optional<QString> SearchDBusTest::convert(const QString& category, const QS
 void SearchDBusTest::computeExpectedTexts() {
     QList<QStringList> requests;
     for (const Row& row : rows()) {
-        const QString number =
-            termsOf(fromSeparatorTemplate(QString::fromUtf8(row.query), separator_)).value(0);
+        const QString query = fromSeparatorTemplate(QString::fromUtf8(row.query), separator_);
+        const QString number = termsOf(query).value(0);
         for (const Named& n : row.named) {
-            const QStringList targets = n.target == QStringLiteral("*")
-                                            ? kCommonOrder.value(n.category)
-                                            : QStringList{n.target};
-            for (const QString& target : targets) {
+            for (const QString& target : targetsOf(query, n)) {
                 requests.append({n.category, number, n.source, target});
             }
         }
@@ -373,27 +370,34 @@ void SearchDBusTest::computeExpectedTexts() {
     }
 }
 
+QStringList SearchDBusTest::targetsOf(const QString& query, const Named& named) const {
+    if (named.target != QStringLiteral("*")) {
+        return {named.target};
+    }
+    QStringList targets;
+    const std::string text = query.toStdString();
+    for (const tramelo::search::Answer& answer : tramelo::search::answerQuery(text, decimal_)) {
+        // The id is "source index:target index:number".
+        const QStringList fields = QString::fromStdString(answer.id).split(QLatin1Char(':'));
+        const tramelo::search::UnitRef target = tramelo::search::unitAt(fields.value(1).toUInt());
+        targets.append(target ? QString::fromUtf8(target.unit->name.data(),
+                                                  static_cast<qsizetype>(target.unit->name.size()))
+                              : QStringLiteral("<no unit>"));
+    }
+    return targets;
+}
+
 // The results a query must give: for each conversion it names, the text of
 // tramelo-convert; a conversion that faults there gives none.
 QList<Expected> SearchDBusTest::expectedFor(const QString& query, const QList<Named>& named) {
     QList<Expected> expected;
     const QString number = termsOf(query).value(0);
     for (const Named& n : named) {
-        QStringList targets{n.target};
-        if (n.target == QStringLiteral("*")) {
-            targets = kCommonOrder.value(n.category);
-            targets.removeAll(n.source);
-        }
-        int found = 0;
-        for (const QString& target : std::as_const(targets)) {
-            if (found == 4) {
-                break;
-            }
+        for (const QString& target : targetsOf(query, n)) {
             if (const auto value = convert(n.category, number, n.source, target)) {
                 expected.append(
                     {number + ' ' + n.source + QStringLiteral(" = ") + *value + ' ' + target,
                      *value, captions_.value(n.category), n.target != "*"});
-                ++found;
             }
         }
     }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -171,19 +170,6 @@ TEST(UnitForQueryText, IndexesFollowTheCatalogue) {
 TEST(UnitForQueryText, TextsThatNameNoUnit) {
     for (const char* text : {"", " m", "m ", "n  mile", "°", "°K", "CC", "mi", "[vyberte]"}) {
         EXPECT_FALSE(unitForQueryText(text)) << '"' << text << '"';
-    }
-}
-
-// The order for queries without a target names every unit of its category once.
-TEST(CommonUnits, ListEachCategoryUnitOnce) {
-    for (const CategoryInfo& category : categories()) {
-        const auto common = commonUnits(category.id);
-        std::set<std::string_view> names(common.begin(), common.end());
-        EXPECT_EQ(names.size(), common.size()) << category.key;
-        EXPECT_EQ(common.size(), category.units.size()) << category.key;
-        for (const Unit& unit : category.units) {
-            EXPECT_TRUE(names.contains(unit.name)) << category.key << ": " << unit.name;
-        }
     }
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A message presenter that remembers what the boxes would have shown instead
-// of showing them, so that a test can run the window without modal boxes.
+// of showing them, so that a test can run the windows without modal boxes. A
+// test sets it on its application object
+// (tramelo::ui::Application::running()->setMessagePresenter) and sets nullptr
+// again when done.
 #pragma once
 
 #include "MessageBoxes.h"

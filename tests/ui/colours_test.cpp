@@ -166,8 +166,7 @@ class ColoursTest : public QObject {
     Windows makeWindows() {
         Windows windows{std::make_unique<TfrmHlavni>(), std::make_unique<TfrmOProgramu>()};
         TfrmHlavni& main = *windows.main;
-        main.setMessagePresenter(&presenter_);
-        main.setDecimalPointSource([] { return QStringLiteral("."); });
+        main.setDecimalSeparatorSource([] { return tramelo::DecimalSeparator::fromText("."); });
         requireChild<QLineEdit>(main, u"edtZ")->setText(QStringLiteral("1"));
         requireChild<QComboBox>(main, u"CBoxZ")->setEditText(QStringLiteral("mile"));
         requireChild<QComboBox>(main, u"CBoxDo")->setEditText(QStringLiteral("n mile"));
@@ -188,7 +187,12 @@ class ColoursTest : public QObject {
     }
 
 private slots:
-    void cleanup() { QApplication::setPalette(lightPalette()); }
+    void init() { tramelo::ui::Application::running()->setMessagePresenter(&presenter_); }
+
+    void cleanup() {
+        QApplication::setPalette(lightPalette());
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
+    }
 
     // The formula, on pairs whose ratios are well known.
     void contrastRatioOfKnownPairs_data() {
@@ -358,8 +362,8 @@ private slots:
         QFETCH(QString, input);
         QApplication::setPalette(namedPalette(palette));
         TfrmHlavni main;
-        main.setDecimalPointSource([] { return QStringLiteral("."); });
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        main.setDecimalSeparatorSource([] { return tramelo::DecimalSeparator::fromText("."); });
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
         requireChild<QLineEdit>(main, u"edtZ")->setText(input);
         QVERIFY(showActive(main));
         QList<Drawn> seen;

@@ -38,6 +38,7 @@ using tramelo::test::requireChild;
 using tramelo::test::unitNames;
 
 const QString kPlaceholder = QStringLiteral("[vyberte]");
+const tramelo::DecimalSeparator kFullStop = tramelo::DecimalSeparator::fromText(".");
 
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
@@ -103,15 +104,14 @@ private slots:
         presenter_.information.clear();
         presenter_.errors.clear();
         window_ = std::make_unique<TfrmHlavni>();
-        window_->setMessagePresenter(&presenter_);
-        window_->setDecimalPointSource([] { return QStringLiteral("."); });
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(&presenter_);
+        window_->setDecimalSeparatorSource([] { return kFullStop; });
+        tramelo::ui::Application::running()->setMessagePresenter(&presenter_);
         showActive();
     }
 
     void cleanup() {
         window_.reset();
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
     }
 
     void startState() {
@@ -282,7 +282,7 @@ private slots:
 
     void informationBox() {
         QFETCH(Qt::Key, key);
-        window_->setMessagePresenter(nullptr);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
         ModalBoxWatcher watcher(key);
         click(btnProved());
         QCOMPARE(watcher.seen.size(), 1);
@@ -317,8 +317,7 @@ private slots:
     // handler hands it to the application, the real error box shows it, the
     // program goes on.
     void faultInErrorBox() {
-        window_->setMessagePresenter(nullptr);
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
         ModalBoxWatcher watcher;
         convert(QStringLiteral("abc"), QStringLiteral("m"), kPlaceholder);
         QCOMPARE(watcher.seen.size(), 1);
@@ -365,8 +364,7 @@ private slots:
         QFETCH(QString, input);
         QFETCH(Qt::Key, key);
         QFETCH(QString, shown);
-        window_->setMessagePresenter(nullptr);
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
         ModalBoxWatcher watcher(key);
         edtZ()->setText(input);
         CBoxZ()->setEditText(QStringLiteral("m"));
@@ -385,27 +383,10 @@ private slots:
         QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
     }
 
-    // A pasted number is converted as pasted, however long: 40 000 leading
-    // zeros are more than QLineEdit keeps by default (32 767 characters).
-    void longPasteIsConvertedWhole() {
-        const QString pasted = QString(40'000, u'0') + QStringLiteral("1");
-        QApplication::clipboard()->setText(pasted);
-        edtZ()->setFocus(Qt::TabFocusReason);
-        press(Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(edtZ()->text().size(), pasted.size());
-        QCOMPARE(edtZ()->text(), pasted);
-        typeIntoList(CBoxZ(), QStringLiteral("m"));
-        typeIntoList(CBoxDo(), QStringLiteral("yd"));
-        click(btnProved());
-        QVERIFY(presenter_.errors.isEmpty());
-        QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
-    }
-
     // The error box for a megabyte of pasted text stays a usable box: the
     // message is shortened in the middle, keeping its start and its end.
     void errorBoxShortensALongMessage() {
-        window_->setMessagePresenter(nullptr);
-        static_cast<tramelo::ui::Application*>(qApp)->setMessagePresenter(nullptr);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
         const QString pasted = QStringLiteral("x") + QString(1'000'000, u'1');
         QApplication::clipboard()->setText(pasted);
         edtZ()->setFocus(Qt::TabFocusReason);
@@ -523,7 +504,8 @@ private slots:
     }
 
     // A megabyte of digits, set at once or pasted. The input box keeps all of
-    // it, and that converts or fails with the error box; the window goes on.
+    // it (far more than the 32 767 characters QLineEdit keeps by default), and
+    // that converts as a whole or fails with the error box; the window goes on.
     void megabyteOfDigits_data() {
         QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("digits");
@@ -751,15 +733,15 @@ private slots:
         QCOMPARE(CBoxZ()->count(), 8);
     }
 
-    // The separator comes from the regional settings and is read again when
-    // they change.
+    // The separator comes from the regional settings and is read again each
+    // time they change.
     void separatorFollowsSettings() {
-        QString decimalPoint = QStringLiteral(".");
-        window_->setDecimalPointSource([&decimalPoint] { return decimalPoint; });
+        tramelo::DecimalSeparator decimalPoint = kFullStop;
+        window_->setDecimalSeparatorSource([&decimalPoint] { return decimalPoint; });
         convert(QStringLiteral("1.5"), QStringLiteral("m"), QStringLiteral("m"));
         QCOMPARE(edtDo()->text(), QStringLiteral(" 1.50000000000"));
 
-        decimalPoint = QStringLiteral(",");
+        decimalPoint = tramelo::DecimalSeparator::fromText(",");
         QEvent localeChange(QEvent::LocaleChange);
         QApplication::sendEvent(window_.get(), &localeChange);
         QCOMPARE(window_->decimalSeparator().text(), std::string_view(","));
@@ -767,10 +749,11 @@ private slots:
         QCOMPARE(edtDo()->text(), QStringLiteral(" 1,50000000000"));
         QVERIFY(presenter_.errors.isEmpty());
 
-        // A setting that is not one character falls back to the full stop.
-        decimalPoint = QString();
+        decimalPoint = kFullStop;
         QApplication::sendEvent(window_.get(), &localeChange);
         QCOMPARE(window_->decimalSeparator().text(), std::string_view("."));
+        convert(QStringLiteral("2.5"), QStringLiteral("m"), QStringLiteral("m"));
+        QCOMPARE(edtDo()->text(), QStringLiteral(" 2.50000000000"));
     }
 
     // Without a source set, the separator is the regional settings' decimal
@@ -780,7 +763,6 @@ private slots:
         const QString expected = qEnvironmentVariable("TRAMELO_TEST_DECIMAL_POINT");
         QVERIFY2(expected.size() == 1, "TRAMELO_TEST_DECIMAL_POINT names no decimal point");
         window_ = std::make_unique<TfrmHlavni>();
-        window_->setMessagePresenter(&presenter_);
         showActive();
         // The separator holds its own bytes: keep it alive while its text is read.
         const tramelo::DecimalSeparator separator = window_->decimalSeparator();

@@ -42,6 +42,10 @@ struct CategoryInfo {
     std::string_view key;        // English command-line name: "length", ...
     std::string_view caption;    // Czech menu caption: "Délka", ...
     std::span<const Unit> units; // list order; units.front() is the base unit
+    // The positions in units of all the category's units, each once, most
+    // common first: the order in which a number is offered in other units of
+    // its category when no target unit is named.
+    std::span<const std::size_t> commonOrder;
 };
 
 // The six categories in catalogue order.

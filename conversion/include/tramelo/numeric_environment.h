@@ -12,7 +12,4 @@ namespace tramelo {
 // change a result.
 void setUpNumericEnvironment() noexcept;
 
-// True when the floating-point unit is in that mode.
-[[nodiscard]] bool numericEnvironmentIsSetUp() noexcept;
-
 } // namespace tramelo
