@@ -33,8 +33,9 @@ packages=(
     imagemagick qt6ct
     # fonts nearest to the window's designed faces
     fonts-dejavu-core fonts-liberation
-    # installed-tree and package checks: desktop file and AppStream validators, .deb dependencies
-    desktop-file-utils appstream dpkg-dev file
+    # installed-tree and package checks: desktop file and AppStream validators,
+    # GLib's reading of the desktop file, .deb dependencies
+    desktop-file-utils appstream python3-gi gir1.2-glib-2.0 dpkg-dev file
     # Debian's package checker; man and groff for the man pages' warnings
     lintian man-db groff-base
     # the fish completion's test (bash's runs in bash itself)

@@ -142,6 +142,8 @@ const QList<Row>& rows() {
         {"unknown_unit", "1 furlong to m", {}},
         {"words", "what is a mile", {}},
         {"number_alone", "42", {}},
+        {"number_without_digit", "# m to ft", {}},
+        {"number_without_digit_no_target", "-#e5 m", {}},
         {"empty", "", {}},
     };
     return table;
