@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Tramelo (release) and runs every test; then
 # builds the whole tree again with AddressSanitizer and UBSan (clang) and runs
-# every test once more under them, the fuzz targets' 30-second runs included.
+# every test once more under them, the fuzz targets' fixed runs included.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh

@@ -84,8 +84,23 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/completion/tramelo-convert.fish
     DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 if(TRAMELO_BUILD_GUI)
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.example.Tramelo.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # The desktop file names the installed program by its full path: GLib,
+    # and so GNOME Shell with the search provider that names this file,
+    # ignores a desktop file whose program is not found, and a prefix's bin/
+    # need not be on PATH. So it is written when installing, for the prefix
+    # installed to (cpack installs to /usr under a staging DESTDIR).
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+        set(bin_dir "${CMAKE_INSTALL_BINDIR}")
+    else()
+        set(bin_dir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+    endif()
+    set(desktop_file ${tramelo_generated}/install/org.example.Tramelo.desktop)
+    install(CODE "
+        include(\"${PROJECT_SOURCE_DIR}/cmake/DesktopExec.cmake\")
+        tramelo_desktop_exec(\"${bin_dir}/$<TARGET_FILE_NAME:tramelo>\" TRAMELO_DESKTOP_EXEC)
+        configure_file(\"${PROJECT_SOURCE_DIR}/packaging/org.example.Tramelo.desktop.in\"
+            \"${desktop_file}\" @ONLY)")
+    install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     # The README's screenshot, by its size.
     tramelo_png_size(${PROJECT_SOURCE_DIR}/docs/screenshot.png
         TRAMELO_SCREENSHOT_WIDTH TRAMELO_SCREENSHOT_HEIGHT)
@@ -120,7 +135,9 @@ set(CPACK_PACKAGE_NAME tramelo)
 set(CPACK_PACKAGE_VENDOR "Tramelo developers")
 set(CPACK_PACKAGE_CONTACT "${TRAMELO_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exact desktop unit converter with a Czech user interface")
-set(CPACK_PACKAGE_DESCRIPTION
+# One string: set() with several arguments would make a list, whose ";"
+# separators end up in the package's description.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Converts one value between units of length, area, volume, mass, temperature\n"
     "and speed (32 units), each held by its exact definition. Includes the\n"
     "command-line tool tramelo-convert and a search provider that answers\n"

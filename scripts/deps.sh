@@ -19,6 +19,9 @@ packages=(
     xvfb xauth xdotool xclip x11-utils openbox
     # the accessibility test: a private D-Bus session, the AT-SPI bus, pyatspi
     dbus dbus-x11 at-spi2-core python3-pyatspi
+    # the screen reader test: Orca, and speech-dispatcher with a voice to
+    # speak through (its sound goes to a file)
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     # the search provider's tests: gdbus calls into a private session bus
     # (dbus-run-session and the activating dbus-daemon come with dbus above)
     libglib2.0-bin
@@ -30,8 +33,9 @@ packages=(
     imagemagick qt6ct
     # fonts nearest to the window's designed faces
     fonts-dejavu-core fonts-liberation
-    # installed-tree and package checks: desktop file and AppStream validators, .deb dependencies
-    desktop-file-utils appstream dpkg-dev file
+    # installed-tree and package checks: desktop file and AppStream validators,
+    # GLib's reading of the desktop file, .deb dependencies
+    desktop-file-utils appstream python3-gi gir1.2-glib-2.0 dpkg-dev file
     # Debian's package checker; man and groff for the man pages' warnings
     lintian man-db groff-base
     # the fish completion's test (bash's runs in bash itself)

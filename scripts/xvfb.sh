@@ -54,7 +54,11 @@ clean_up_work() {
 
 start_xvfb() {
     local work=$1 screen=${2:-1024x768x24}
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # -noreset: by default the server starts afresh each time its last client
+    # leaves, and a client that connects meanwhile is refused ("could not
+    # connect to display"); the tests' short-lived xdotool and xprop calls
+    # leave it without clients again and again.
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break

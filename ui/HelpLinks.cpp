@@ -39,13 +39,19 @@ QUrl authorPageUrl() {
     return QUrl(kAuthorPage);
 }
 
-void openHelpPageFrom(const QString& programDir, MessagePresenter& presenter) {
+void openHelpPageFrom(const QString& programDir, MessagePresenter& presenter, UrlOpener open) {
     const QUrl page = helpPageUrlFor(programDir);
     if (!QFileInfo(page.toLocalFile()).isFile()) {
         presenter.showInformation(kMessageNoHelp.toString());
         return;
     }
-    QDesktopServices::openUrl(page);
+    if (open == nullptr) {
+        open = &QDesktopServices::openUrl;
+    }
+    // A failure told by nothing would leave the user waiting for a page.
+    if (!open(page)) {
+        presenter.showInformation(kMessageHelpNotOpened.toString());
+    }
 }
 
 void openHelpPage(MessagePresenter& presenter) {

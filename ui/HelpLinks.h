@@ -15,6 +15,13 @@ class MessagePresenter;
 // The information box's text when the program's help page is not installed.
 inline constexpr QStringView kMessageNoHelp =
     u"Nápověda není nainstalována (chybí soubor Help.html).";
+// The information box's text when the help page is there but no program
+// takes it.
+inline constexpr QStringView kMessageHelpNotOpened =
+    u"Nápovědu nelze otevřít (žádný program neumí otevřít soubor Help.html).";
+
+// Hands a URL to the desktop's document opener; true when a program took it.
+using UrlOpener = bool (*)(const QUrl& url);
 
 // The program's own help page, as a file:// URL (see helpPageUrlFor).
 QUrl helpPageUrl();
@@ -28,14 +35,17 @@ QUrl helpPageUrlFor(const QString& programDir);
 // The author's web page: a fixed address.
 QUrl authorPageUrl();
 
-// Each makes one request to the desktop's document opener; the result is not
-// examined and nothing is shown when it fails. The help page is asked for
-// only when it is there: otherwise the information box says it is missing
-// and nothing is opened.
+// Each makes one request to the desktop's document opener. The help page is
+// asked for only when it is there: otherwise the information box says it is
+// missing and nothing is opened; when no program takes it, the information
+// box says so. When no program takes the author's page nothing is shown:
+// its address stands in the about window's text, to be opened by hand.
 void openHelpPage(MessagePresenter& presenter);
 void openAuthorPage();
 
-// openHelpPage for a program in programDir.
-void openHelpPageFrom(const QString& programDir, MessagePresenter& presenter);
+// openHelpPage for a program in programDir, with the given document opener
+// (QDesktopServices::openUrl unless a test puts its own in).
+void openHelpPageFrom(const QString& programDir, MessagePresenter& presenter,
+                      UrlOpener open = nullptr);
 
 } // namespace tramelo::ui

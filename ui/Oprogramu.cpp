@@ -10,6 +10,7 @@
 #include <QDrag>
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
@@ -60,6 +61,14 @@ TfrmOProgramu::TfrmOProgramu(QWidget* parent) : QWidget(parent) {
     ui_.Label1->installEventFilter(this);
     ui_.Label3->installEventFilter(this);
     ui_.Memo1->viewport()->installEventFilter(this);
+    // The links are reached from the text box with Tab, in reading order,
+    // and opened with Enter. A label draws no focus frame: nothing changes
+    // on the screen.
+    for (QLabel* link : {ui_.Label1, ui_.Label3}) {
+        link->setFocusPolicy(Qt::TabFocus);
+    }
+    setTabOrder(ui_.Memo1, ui_.Label1);
+    setTabOrder(ui_.Label1, ui_.Label3);
 
     ui_.Memo1->setFocus();
 }
@@ -119,7 +128,8 @@ TfrmOProgramu* TfrmOProgramu::showNew() {
 
 bool TfrmOProgramu::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_.Label1 || watched == ui_.Label3) {
-        return filterLabelMouse(static_cast<QLabel*>(watched), event);
+        auto* label = static_cast<QLabel*>(watched);
+        return filterLabelKey(label, event) || filterLabelMouse(label, event);
     }
     if (watched == ui_.Memo1->viewport()) {
         return filterMemoMouse(event);
@@ -148,11 +158,7 @@ bool TfrmOProgramu::filterLabelMouse(QLabel* label, QEvent* event) {
             pressedLabel_ == label && label->rect().contains(mouse->position().toPoint());
         pressedLabel_ = nullptr;
         if (clicked) {
-            if (label == ui_.Label1) {
-                Label1Click();
-            } else {
-                Label3Click();
-            }
+            openLink(label);
         }
         break;
     }
@@ -160,6 +166,37 @@ bool TfrmOProgramu::filterLabelMouse(QLabel* label, QEvent* event) {
         break;
     }
     return false;
+}
+
+// Enter (either key, without modifiers) on a link that has the focus opens it
+// as a click does.
+bool TfrmOProgramu::filterLabelKey(QLabel* label, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    openLink(label);
+    return true;
+}
+
+void TfrmOProgramu::openLink(QLabel* label) {
+    if (label == ui_.Label1) {
+        Label1Click();
+    } else {
+        Label3Click();
+    }
+}
+
+void TfrmOProgramu::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // A left press drags the text at once; the text box never sees the left

@@ -11,6 +11,7 @@
 
 class QDrag;
 class QEvent;
+class QKeyEvent;
 class QLabel;
 class QObject;
 
@@ -47,6 +48,8 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void Label1Click();
@@ -55,6 +58,8 @@ private slots:
 private:
     void setUpColours();
     bool filterLabelMouse(QLabel* label, QEvent* event);
+    bool filterLabelKey(QLabel* label, QEvent* event);
+    void openLink(QLabel* label);
     bool filterMemoMouse(QEvent* event);
     void startMemoDrag();
 

@@ -2,6 +2,8 @@
 #include "Unit1.h"
 
 #include "AccessKeys.h"
+#include "Accessibility.h"
+#include "Announcer.h"
 #include "Application.h"
 #include "HelpLinks.h"
 #include "MessageBoxes.h"
@@ -105,7 +107,11 @@ TfrmHlavni::TfrmHlavni(QWidget* parent)
     : QMainWindow(parent),
       // The same rule as the command-line tool's, not Qt's own locale data.
       decimalSeparatorSource_([] { return tramelo::regionalSeparator(); }) {
+    // Before any control exists: a screen reader that already listens asks
+    // for the controls' interfaces as they are made.
+    tramelo::ui::installAccessibility();
     ui_.setupUi(this);
+    announcer_ = new tramelo::ui::Announcer(*this);
     setUpAppearance();
     setUpMenu();
 
@@ -143,6 +149,7 @@ void TfrmHlavni::setUpAppearance() {
     for (QComboBox* list : {ui_.CBoxZ, ui_.CBoxDo}) {
         list->lineEdit()->setAccessibleName(list->accessibleName());
         list->lineEdit()->setAccessibleDescription(list->accessibleDescription());
+        tramelo::ui::labelForScreenReaders(*list, list->accessibleName());
         keepTypedText(*list);
         list->installEventFilter(this);
     }
@@ -268,6 +275,10 @@ void TfrmHlavni::btnProvedClick() {
         if (outcome.kind == tramelo::ConvertOutcome::Kind::Result) {
             ui_.edtDo->setEnabled(true);
             ui_.edtDo->setText(fromUtf8(outcome.text));
+            // The focus stays on the button: the result is announced, with
+            // its unit, each time, even when it has not changed.
+            announcer_->announce(QStringLiteral("Výsledek: %1 %2")
+                                     .arg(ui_.edtDo->text().trimmed(), ui_.CBoxDo->currentText()));
         } else {
             tramelo::ui::messagePresenter().showInformation(fromUtf8(outcome.text));
         }
@@ -286,6 +297,9 @@ void TfrmHlavni::switchCategory(const QAction& item) {
     // placeholder again, with no entry chosen.
     showPlaceholder(*ui_.CBoxZ);
     showPlaceholder(*ui_.CBoxDo);
+    // The menu closes without a word about the choice: it is confirmed.
+    announcer_->announce(QStringLiteral("Typ jednotek: ") +
+                         fromUtf8(tramelo::categoryInfo(category).caption));
 }
 
 void TfrmHlavni::Dlka1Click() {

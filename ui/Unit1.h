@@ -16,6 +16,10 @@
 
 class QActionGroup;
 
+namespace tramelo::ui {
+class Announcer;
+} // namespace tramelo::ui
+
 class TfrmHlavni final : public QMainWindow {
     Q_OBJECT
 
@@ -90,4 +94,6 @@ private:
     tramelo::ConvertCommand command_;
     tramelo::DecimalSeparator separator_;
     DecimalSeparatorSource decimalSeparatorSource_;
+    // Tells a screen reader's user what changed where the focus is not.
+    tramelo::ui::Announcer* announcer_ = nullptr;
 };

@@ -18,8 +18,7 @@ namespace tramelo::cli {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// Input is read in pieces of this size; answers are gathered up to about this
-// size before they are written, while more input is waiting.
+// Input is read in pieces of this size.
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10U;
 // How much of an overlong line is kept, and quoted in its answer.
 constexpr std::size_t kOverlongKeptBytes = 64;
@@ -162,6 +161,18 @@ void BatchSession::handleOverlongLine(std::string_view start, std::size_t lineBy
 namespace {
 
 // One run of the batch: the line being read, and the answers not yet written.
+//
+// What it holds at any time, whatever the input's length: the read buffer
+// (kPieceBytes); the current line, at most maxLineBytes (only its first
+// kOverlongKeptBytes once it is too long); the work on one line, a few times
+// its length (its decoded fields, the command's texts, the escaped answer);
+// and the answers not yet written, less than kAnswerPieceBytes plus one
+// answer, because they go out as soon as they reach kAnswerPieceBytes and
+// before every wait for input. That last part is bounded by the gathering
+// size, not by the line limit: one read of short lines has an answer for each
+// of them. Strings keep their capacity and grow by doubling, so each can take
+// up to three times its largest content while it grows. In all, a constant
+// (about 4 * 64 KiB) plus a multiple of maxLineBytes.
 class BatchRun {
 public:
     BatchRun(std::ostream& out, std::ostream& err, DecimalSeparator defaultSeparator,
@@ -172,7 +183,7 @@ public:
     int readAll(std::streambuf& source);
 
 private:
-    void take(std::string_view data);
+    bool take(std::string_view data);
     void answer();
     bool write(bool flush);
 
@@ -209,8 +220,7 @@ int BatchRun::readAll(std::streambuf& source) {
         if (got <= 0) {
             break;
         }
-        take({piece_->data(), static_cast<std::size_t>(got)});
-        if (answers_.size() >= kPieceBytes && !write(false)) {
+        if (!take({piece_->data(), static_cast<std::size_t>(got)})) {
             return kExitIoError;
         }
     }
@@ -220,8 +230,9 @@ int BatchRun::readAll(std::streambuf& source) {
     return write(true) ? kExitOk : kExitIoError;
 }
 
-// Adds a piece of input to the line, answering each line it ends.
-void BatchRun::take(std::string_view data) {
+// Adds a piece of input to the line, answering each line it ends, and writes
+// the answers whenever they reach kAnswerPieceBytes; false when that failed.
+bool BatchRun::take(std::string_view data) {
     for (;;) {
         const std::size_t end = data.find('\n');
         const std::string_view part = data.substr(0, end);
@@ -234,9 +245,14 @@ void BatchRun::take(std::string_view data) {
         }
         lineBytes_ += part.size();
         if (end == std::string_view::npos) {
-            return;
+            return true;
         }
         answer();
+        // Checked after every answer, not once per piece: a piece of short
+        // lines has answers many times its own size.
+        if (answers_.size() >= kAnswerPieceBytes && !write(false)) {
+            return false;
+        }
         data.remove_prefix(end + 1);
     }
 }

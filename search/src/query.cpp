@@ -48,6 +48,17 @@ std::size_t maxWordsPerUnit() noexcept {
     return most;
 }
 
+// A query's number: one the reader takes, with a digit ahead of any
+// exponent. The reader, like the window's input box, also takes "." or
+// "-.e5" as zero, but as a search such a text is no conversion anyone means
+// (and KRunner, whose match pattern wants that digit, never asks with it).
+bool isQueryNumber(std::string_view word, DecimalSeparator separator) noexcept {
+    const std::string_view mantissa = word.substr(0, word.find_first_of("eE"));
+    return std::any_of(mantissa.begin(), mantissa.end(),
+                       [](char c) { return c >= '0' && c <= '9'; }) &&
+           scanNumber(word, separator).status == ReadStatus::Ok;
+}
+
 // The unit's name without its degree sign, or nothing when it has none.
 std::string_view shortForm(const Unit& unit) noexcept {
     return unit.name.starts_with(kDegree) ? unit.name.substr(kDegree.size()) : std::string_view{};
@@ -210,7 +221,7 @@ std::vector<Reading> readQuery(std::string_view query, DecimalSeparator separato
     if (words.size() < 2 || words.size() > 2 + 2 * unitWords) {
         return readings;
     }
-    if (scanNumber(words[0], separator).status != ReadStatus::Ok) {
+    if (!isQueryNumber(words[0], separator)) {
         return readings;
     }
     const std::span<const std::string_view> rest = std::span(words).subspan(1);
@@ -307,8 +318,7 @@ std::optional<Answer> answerForId(std::string_view id, DecimalSeparator separato
         return std::nullopt;
     }
     // The number is one word of a query, so it holds no blank.
-    if (number.empty() || std::any_of(number.begin(), number.end(), isBlank) ||
-        scanNumber(number, separator).status != ReadStatus::Ok) {
+    if (std::any_of(number.begin(), number.end(), isBlank) || !isQueryNumber(number, separator)) {
         return std::nullopt;
     }
     auto value = convert(number, source, target, separator);

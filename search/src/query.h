@@ -9,7 +9,8 @@
 //   NUMBER UNIT                    the number in up to four other units of its
 //                                  category (the catalogue's commonOrder)
 //
-// - NUMBER: one word that the core's reader takes with the given separator.
+// - NUMBER: one word that the core's reader takes with the given separator,
+//   with a digit ahead of any exponent ("." and "-.e5" are no number here).
 // - UNIT: a unit name of the catalogue, the blank of "n mile" as the blank
 //   between two words. A text names a unit when it is the unit's name exactly;
 //   else when it is "C" or "F" (the temperatures without the degree sign);

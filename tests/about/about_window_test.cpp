@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -274,6 +275,7 @@ struct LabelCase {
     QColor colour;
     bool underlined;
     Qt::CursorShape cursor;
+    Qt::FocusPolicy focus;
 };
 
 class AboutWindowLabels : public AboutWindowTest, public testing::WithParamInterface<LabelCase> {};
@@ -286,7 +288,7 @@ TEST_P(AboutWindowLabels, ShowTheirTextsColoursAndPointers) {
     EXPECT_EQ(label->palette().color(QPalette::Inactive, QPalette::WindowText), c.colour);
     EXPECT_EQ(label->font().underline(), c.underlined);
     EXPECT_EQ(label->cursor().shape(), c.cursor);
-    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(label->focusPolicy(), c.focus);
 
     // Drawn in that colour: the underline, or the strokes of the letters,
     // hold pixels of exactly the label's colour.
@@ -303,11 +305,11 @@ TEST_P(AboutWindowLabels, ShowTheirTextsColoursAndPointers) {
 INSTANTIATE_TEST_SUITE_P(
     Labels, AboutWindowLabels,
     testing::Values(LabelCase{"Label1", QStringLiteral("Více informací se dozvíte v nápovědě..."),
-                              QColor(0, 0, 255), true, Qt::PointingHandCursor},
+                              QColor(0, 0, 255), true, Qt::PointingHandCursor, Qt::TabFocus},
                     LabelCase{"Label2", QStringLiteral("WWW stránky autora programu:"),
-                              QColor(0, 0, 0), false, Qt::ArrowCursor},
+                              QColor(0, 0, 0), false, Qt::ArrowCursor, Qt::NoFocus},
                     LabelCase{"Label3", QStringLiteral("tramelo.example.org"), QColor(0, 0, 255),
-                              true, Qt::PointingHandCursor}),
+                              true, Qt::PointingHandCursor, Qt::TabFocus}),
     RowName());
 
 TEST_F(AboutWindowTest, TextBoxIsAFramelessReadOnlyPartOfTheWindow) {
@@ -384,11 +386,56 @@ TEST_F(AboutWindowTest, TheTextStartsAtTheTopLeftAndItsFirstThreeLinesAreWhole) 
         << "line 3 spans " << third.top() << " to " << third.bottom();
 }
 
-TEST_F(AboutWindowTest, TheTextBoxIsTheOnlyTabStop) {
+// The keyboard reaches the text box and the two links, nothing else; a
+// label takes the focus with Tab only, never with a click.
+TEST_F(AboutWindowTest, TheTextBoxAndTheTwoLinksAreTheTabStops) {
+    const QStringList stops{QStringLiteral("Memo1"), QStringLiteral("Label1"),
+                            QStringLiteral("Label3")};
     for (const QWidget* widget : window().findChildren<QWidget*>()) {
         const bool tabStop = (widget->focusPolicy() & Qt::TabFocus) != 0;
-        EXPECT_EQ(tabStop, widget->objectName() == QStringLiteral("Memo1"))
+        EXPECT_EQ(tabStop, stops.contains(widget->objectName()))
             << widget->objectName().toStdString();
+    }
+}
+
+// From the text box, where the window opens with the focus, Tab goes to the
+// help link, the author's link and back; Shift+Tab goes the other way.
+TEST_F(ShowNewTest, TabGoesFromTheTextBoxToTheLinksInReadingOrder) {
+    const QPointer<TfrmOProgramu> window = showNew();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    ASSERT_EQ(QApplication::focusWidget(), requireChild<QPlainTextEdit>(*window, "Memo1"));
+    struct Step {
+        Qt::KeyboardModifiers modifiers;
+        const char* focus;
+    };
+    const std::vector<Step> steps{{Qt::NoModifier, "Label1"},    {Qt::NoModifier, "Label3"},
+                                  {Qt::NoModifier, "Memo1"},     {Qt::ShiftModifier, "Label3"},
+                                  {Qt::ShiftModifier, "Label1"}, {Qt::ShiftModifier, "Memo1"}};
+    std::string path;
+    for (const Step& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, step.modifiers);
+        path += (step.modifiers == Qt::NoModifier ? " Tab:" : " Shift+Tab:") +
+                QApplication::focusWidget()->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), step.focus) << path;
+    }
+}
+
+// Escape closes the window wherever the focus is in it, and frees it; other
+// keys, and Escape with a modifier, leave it open.
+TEST_F(ShowNewTest, EscapeClosesTheWindow) {
+    for (const char* control : {"Memo1", "Label1", "Label3"}) {
+        const QPointer<TfrmOProgramu> window = showNew();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+        auto* focus = requireChild<QWidget>(*window, control);
+        focus->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focus, Qt::Key_Space);
+        QTest::keyClick(focus, Qt::Key_Escape, Qt::ShiftModifier);
+        runDeferredDeletes();
+        ASSERT_TRUE(window) << control;
+        EXPECT_TRUE(window->isVisible()) << control;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        runDeferredDeletes();
+        EXPECT_TRUE(window.isNull()) << control;
     }
 }
 

@@ -46,6 +46,12 @@ void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseRelease(widget, button, {}, QPoint(3, 3));
 }
 
+// A key pressed while the widget has the focus, as Tab gives it.
+void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    widget->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(widget, key, modifiers);
+}
+
 TEST(HelpLinks, TheAuthorPageIsAFixedAddress) {
     EXPECT_EQ(authorPageUrl(), kAuthorPage);
 }
@@ -144,8 +150,56 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"missing", false, false, "share/tramelo/Help.html", false}),
     RowName());
 
-// Every way of opening a page makes one request, for the right page; the
-// result of the request is not looked at.
+// The desktop's document openers the next test puts in, and what was
+// handed to them.
+QList<QUrl>& handedOver() {
+    static QList<QUrl> urls;
+    return urls;
+}
+bool openerThatTakesIt(const QUrl& url) {
+    handedOver().append(url);
+    return true;
+}
+bool openerThatRefusesIt(const QUrl& url) {
+    handedOver().append(url);
+    return false;
+}
+
+// When no program takes the help page, the information box says so; when
+// the page is missing, only that is said and nothing is handed over.
+struct OpenerCase {
+    const char* name;
+    bool pageThere;
+    tramelo::ui::UrlOpener opener;
+    const char16_t* message; // nullptr: no box
+};
+
+class HelpPageOpener : public testing::TestWithParam<OpenerCase> {};
+
+TEST_P(HelpPageOpener, APageNoProgramTakesIsToldInTheInformationBox) {
+    const OpenerCase& c = GetParam();
+    const ProgramPrefix prefix(c.pageThere, false);
+    handedOver().clear();
+    RecordingPresenter messages;
+    tramelo::ui::openHelpPageFrom(prefix.programDir(), messages, c.opener);
+    EXPECT_EQ(handedOver(),
+              c.pageThere ? QList<QUrl>{prefix.file("bin/Help.html")} : QList<QUrl>{});
+    EXPECT_EQ(messages.information,
+              c.message != nullptr ? QStringList{QString::fromUtf16(c.message)} : QStringList{});
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Openers, HelpPageOpener,
+    testing::Values(OpenerCase{"taken", true, &openerThatTakesIt, nullptr},
+                    OpenerCase{
+                        "refused", true, &openerThatRefusesIt,
+                        u"Nápovědu nelze otevřít (žádný program neumí otevřít soubor Help.html)."},
+                    OpenerCase{"missing", false, &openerThatRefusesIt,
+                               u"Nápověda není nainstalována (chybí soubor Help.html)."}),
+    RowName());
+
+// Every way of opening a page makes one request, for the right page.
 enum class Page { None, Help, Author };
 
 struct OpeningCase {
@@ -209,6 +263,30 @@ INSTANTIATE_TEST_SUITE_P(
                         QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(3, 3));
                     },
                     Page::Help},
+        OpeningCase{"enter_on_the_help_link",
+                    [](const TfrmOProgramu& w) { press(label(w, "Label1"), Qt::Key_Return); },
+                    Page::Help},
+        OpeningCase{"enter_on_the_author_link",
+                    [](const TfrmOProgramu& w) { press(label(w, "Label3"), Qt::Key_Return); },
+                    Page::Author},
+        OpeningCase{"keypad_enter_on_the_author_link",
+                    [](const TfrmOProgramu& w) {
+                        press(label(w, "Label3"), Qt::Key_Enter, Qt::KeypadModifier);
+                    },
+                    Page::Author},
+        OpeningCase{"ctrl_enter_on_a_link",
+                    [](const TfrmOProgramu& w) {
+                        press(label(w, "Label1"), Qt::Key_Return, Qt::ControlModifier);
+                    },
+                    Page::None},
+        OpeningCase{"space_on_a_link",
+                    [](const TfrmOProgramu& w) { press(label(w, "Label3"), Qt::Key_Space); },
+                    Page::None},
+        OpeningCase{"enter_in_the_text_box",
+                    [](const TfrmOProgramu& w) {
+                        press(requireChild<QWidget>(w, "Memo1"), Qt::Key_Return);
+                    },
+                    Page::None},
         OpeningCase{"press_on_a_link_release_away_from_it",
                     [](const TfrmOProgramu& w) {
                         QLabel* link = label(w, "Label3");

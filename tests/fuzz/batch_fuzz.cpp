@@ -5,7 +5,9 @@
 // line limit (the documented 1 MiB, or 16 to 512 bytes so that short inputs
 // reach it); the rest is the batch input, any bytes, cut into lines at '\n'.
 //
-// The input reaches runBatch in small pieces, as from a pipe. Checked:
+// The input reaches runBatch in pieces, as from a pipe: mostly small ones, one
+// in eight up to 8 KiB so that a single read can hold more than a thousand
+// short lines. Checked:
 //   - whenever the tool waits for the next piece, every complete line it has
 //     had is answered and those answers are flushed;
 //   - one answer line per input line, a JSON object whose "outcome" is
@@ -14,8 +16,11 @@
 //     gets exactly the answer that BatchSession::handleLine gives it when the
 //     lines are handed over one by one, and the written working values read
 //     back as exactly the command's doubles;
-//   - the memory that runBatch holds at its peak is bounded by a multiple of
-//     the line limit, whatever the input's length.
+//   - answers are written in pieces of less than the gathering size plus one
+//     answer, however many lines one read holds;
+//   - the memory that runBatch holds at its peak is bounded by a constant, a
+//     multiple of the line limit and its unwritten answers (the largest
+//     piece written), whatever the input's length.
 #include "fuzz_support.h"
 #include "tramelo/cli/batch.h"
 #include "tramelo/cli/run_cli.h"
@@ -86,11 +91,14 @@ class RecordingOutput final : public std::streambuf {
 public:
     [[nodiscard]] const std::string& bytes() const noexcept { return bytes_; }
     [[nodiscard]] std::size_t flushedLines() const noexcept { return flushedLines_; }
+    // The most bytes handed over in one write.
+    [[nodiscard]] std::size_t largestWrite() const noexcept { return largestWrite_; }
 
 protected:
     std::streamsize xsputn(const char* s, std::streamsize n) override {
         const Untracked untracked;
         bytes_.append(s, static_cast<std::size_t>(n));
+        largestWrite_ = std::max(largestWrite_, static_cast<std::size_t>(n));
         return n;
     }
     int_type overflow(int_type c) override {
@@ -108,10 +116,12 @@ protected:
 private:
     std::string bytes_;
     std::size_t flushedLines_ = 0;
+    std::size_t largestWrite_ = 0;
 };
 
-// The input in pieces of 1 to 97 bytes, never more than one piece waiting:
-// each underflow is the moment the tool would wait for a pipe.
+// The input in pieces of 1 to 97 bytes, one in eight of 1 to 8192 bytes, never
+// more than one piece waiting: each underflow is the moment the tool would
+// wait for a pipe.
 class TrickleInput final : public std::streambuf {
 public:
     TrickleInput(std::string_view data, const RecordingOutput& output)
@@ -131,8 +141,9 @@ protected:
             return traits_type::eof();
         }
         state_ = state_ * 1103515245U + 12345U;
-        const std::size_t size =
-            std::min<std::size_t>(1 + (state_ >> 16U) % 97, data_.size() - pos_);
+        const std::uint32_t random = state_ >> 16U;
+        const std::size_t wanted = (random & 7U) == 0 ? 1 + (random >> 3U) : 1 + random % 97;
+        const std::size_t size = std::min(wanted, data_.size() - pos_);
         char* begin = const_cast<char*>(data_.data() + pos_); // NOLINT: read only
         setg(begin, begin, begin + size);
         pos_ += size;
@@ -239,11 +250,22 @@ void run(const std::uint8_t* data, std::size_t size) {
     int status = 0;
     const long long peak = runTracked(input, separator, limit, output, errors, status);
     check(status == cli::kExitOk, "the batch didn't end normally", errors);
-    // A line, its decoded fields, the convert command's fault message and the
-    // escaped answer each take at most a few times the line's length.
     if (limit != cli::kMaxLineBytes) {
-        const long long bound = fixedBytes + 40 * static_cast<long long>(limit) + 8192;
-        check(peak <= bound, "runBatch held more memory than the line limit allows",
+        // A line, its decoded fields, the convert command's fault message and
+        // the escaped answer each take at most a few times the line's length.
+        const long long lineBytes = 40 * static_cast<long long>(limit) + 8192;
+        // Answers gathered while lines are waiting go out once they reach the
+        // gathering size: a write holds less than that and one more answer.
+        const auto largestWrite = static_cast<long long>(output.largestWrite());
+        check(largestWrite < static_cast<long long>(cli::kAnswerPieceBytes) + lineBytes,
+              "runBatch gathered more answers than it writes at once",
+              std::to_string(largestWrite) + " bytes in one write");
+        // Unwritten answers are the other thing runBatch holds. The string
+        // that gathers them doubles its capacity as it grows, so it keeps up
+        // to twice its largest size, and holds the old buffer beside the new
+        // one while it grows: three times the largest write at most.
+        const long long bound = fixedBytes + lineBytes + 3 * largestWrite + 64;
+        check(peak <= bound, "runBatch held more memory than the line limit and its answers allow",
               std::to_string(peak) + " bytes at the peak, bound " + std::to_string(bound));
     }
 

@@ -144,7 +144,19 @@ struct ModelReading {
 std::vector<ModelReading> model(const std::vector<ModelUnit>& units,
                                 const std::vector<std::string>& w, DecimalSeparator separator) {
     std::vector<ModelReading> readings;
-    if (w.size() < 2 || scanNumber(w[0], separator).status != ReadStatus::Ok) {
+    if (w.size() < 2) {
+        return readings;
+    }
+    // The number: a digit before the exponent's letter, if any, and the
+    // reader takes it.
+    bool digit = false;
+    for (const char c : w[0]) {
+        if (c == 'e' || c == 'E') {
+            break;
+        }
+        digit = digit || isDigit(c);
+    }
+    if (!digit || scanNumber(w[0], separator).status != ReadStatus::Ok) {
         return readings;
     }
     const auto add = [&](const ModelReading& r) {

@@ -43,6 +43,19 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/dbus-1/services/org.exam
     grep -qx 'Exec=/usr/libexec/tramelo/tramelo-search' || fail "the D-Bus service file does not start /usr/libexec/tramelo/tramelo-search"
 
 [ "$(dpkg-deb -f "$deb" Package)" = tramelo ] || fail "the package is not named tramelo"
+# What apt and the software centres show, word for word: a stray character
+# from the way the text is put together shows there too, and lintian lets it
+# pass.
+expected_description="exact desktop unit converter with a Czech user interface
+ Converts one value between units of length, area, volume, mass, temperature
+ and speed (32 units), each held by its exact definition. Includes the
+ command-line tool tramelo-convert and a search provider that answers
+ conversions typed into GNOME Shell's and KRunner's search."
+description=$(dpkg-deb -f "$deb" Description)
+if [ "$description" != "$expected_description" ]; then
+    fail "the package's description differs from the expected text:"
+    diff <(echo "$expected_description") <(echo "$description")
+fi
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "the package has no maintainer"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"

@@ -3,8 +3,10 @@
 # Installs a build into a scratch prefix and checks what a desktop needs is
 # there: the two programs, the help page where the program looks for it, the
 # desktop file, the themed icons and the AppStream metainfo, the last two
-# checked by their validators; and what a packaged program brings along: the
-# man pages, the copyright file and changelog, the shell completion.
+# checked by their validators, the desktop file also by GLib with the
+# program's folder off PATH; and what a packaged program brings along: the
+# man pages, the copyright file and changelog, the shell completion. The
+# prefix's name has a blank in it, as a user's folder may.
 #
 #   check_install.sh <build dir> <source dir>
 #
@@ -16,15 +18,14 @@ source_dir=$2
 # shellcheck source=tests/support/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../support/test_lib.sh"
 
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix="$scratch/opt tramelo"
 
-if ! cmake --install "$build_dir" --prefix "$prefix" >"$prefix.log" 2>&1; then
-    cat "$prefix.log"
-    rm -f "$prefix.log"
+if ! cmake --install "$build_dir" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
+    cat "$scratch/install.log"
     fail_now "cmake --install $build_dir"
 fi
-rm -f "$prefix.log"
 
 for program in bin/tramelo bin/tramelo-convert; do
     { [ -f "$prefix/$program" ] && [ -x "$prefix/$program" ]; } || fail "$program is not installed as a program"
@@ -82,9 +83,7 @@ fi
 
 # The desktop file names what is installed.
 if [ -f "$desktop" ]; then
-    exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
     icon_name=$(sed -n 's/^Icon=//p' "$desktop")
-    [ -x "$prefix/bin/$exec_name" ] || fail "the desktop file starts '$exec_name', which is not in bin/"
     [ -f "$prefix/share/icons/hicolor/256x256/apps/$icon_name.png" ] || fail "the desktop file's icon '$icon_name' is not installed"
 fi
 if [ -f "$metainfo" ]; then
@@ -99,6 +98,34 @@ if command -v desktop-file-validate >/dev/null; then
     fi
 else
     missing+=("desktop-file-validate (Debian package desktop-file-utils)")
+fi
+# GNOME Shell takes an application, and the search provider that names it,
+# through GLib, which refuses a desktop file whose program it can't find. The
+# program's folder is not on PATH here, as after an install to a user's own
+# prefix: the file must name the installed program itself. GLib is Debian's,
+# for Debian's python (another python3 may come first on PATH).
+python=/usr/bin/python3
+if [ -x "$python" ] && "$python" -c 'import gi; gi.require_version("Gio", "2.0")' 2>/dev/null; then
+    if [ -f "$desktop" ]; then
+        mkdir "$scratch/home"
+        program=$(env -i HOME="$scratch/home" XDG_DATA_HOME="$scratch/home" \
+            XDG_DATA_DIRS="$prefix/share" PATH="$scratch/home" "$python" -c '
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+try:
+    entry = Gio.DesktopAppInfo.new("org.example.Tramelo.desktop")
+except TypeError:  # the binding says so when GLib gives no entry
+    entry = None
+if entry:
+    print("\n".join(GLib.shell_parse_argv(entry.get_commandline())[1]))
+else:
+    print("nothing: GLib refuses the desktop file")')
+        [ "$program" = "$prefix/bin/tramelo" ] ||
+            fail "GLib's reading of the desktop file starts '$program', not the installed $prefix/bin/tramelo"
+    fi
+else
+    missing+=("GLib for python (Debian packages python3-gi and gir1.2-glib-2.0)")
 fi
 if command -v appstreamcli >/dev/null; then
     if [ -f "$metainfo" ]; then

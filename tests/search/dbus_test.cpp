@@ -14,6 +14,7 @@
 // (its rule is tested without a bus in query_test.cpp).
 #include "krunner_types.h"
 #include "query.h"
+#include "service.h"
 #include "tramelo/numeric_environment.h"
 
 #include <QDBusArgument>
@@ -49,8 +50,9 @@ const QString kGnomePath = QStringLiteral("/org/example/Tramelo/SearchProvider")
 const QString kGnomeInterface = QStringLiteral("org.gnome.Shell.SearchProvider2");
 const QString kRunnerPath = QStringLiteral("/runner");
 const QString kRunnerInterface = QStringLiteral("org.kde.krunner1");
-// Long enough for a loaded machine and a sanitizer build, short of a hang.
-constexpr int kCallTimeoutMs = 20000;
+// Long enough for a loaded machine and a sanitizer build (a megabyte query
+// took 16 s there), short of a hang.
+constexpr int kCallTimeoutMs = 60000;
 constexpr int kOverlappingCalls = 60;
 
 // A stand-in for Klipper: records what it is asked to copy and, when told to
@@ -140,6 +142,8 @@ const QList<Row>& rows() {
         {"unknown_unit", "1 furlong to m", {}},
         {"words", "what is a mile", {}},
         {"number_alone", "42", {}},
+        {"number_without_digit", "# m to ft", {}},
+        {"number_without_digit_no_target", "-#e5 m", {}},
         {"empty", "", {}},
     };
     return table;
@@ -178,9 +182,6 @@ private: // NOLINT(readability-redundant-access-specifiers): the slots above are
     // The target units of a conversion that a query names: the one named, or
     // for "*" those of the query reading's own answers, in their order.
     [[nodiscard]] QStringList targetsOf(const QString& query, const Named& named) const;
-    // The provider process of the session's first call to it: every later
-    // check expects the same one (a crash would pass unseen behind activation).
-    uint firstPid();
     void computeExpectedTexts();
     // The text of tramelo-convert, blank trimmed, or nothing for a fault.
     std::optional<QString> convert(const QString& category, const QString& number,
@@ -192,7 +193,6 @@ private: // NOLINT(readability-redundant-access-specifiers): the slots above are
     QMap<QString, QString> captions_; // category key -> Czech caption
     QHash<QStringList, std::optional<QString>> converted_;
     FakeKlipper klipper_;
-    uint pid_ = 0;
 };
 
 namespace {
@@ -209,11 +209,53 @@ QStringList termsOf(const QString& query) {
     return query.split(blanks, Qt::SkipEmptyParts);
 }
 
+uint providerPid() {
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(kService);
+    return pid.isValid() ? pid.value() : 0;
+}
+
+// Which provider process is expected to answer. The checks that one process
+// answered a run of calls catch a crash after an answer, which would pass
+// unseen behind the next activation. They hold only for calls close enough
+// together: the provider ends as designed after kIdleTimeout without a call,
+// and a loaded machine or a sanitizer build can leave that long between two
+// calls of this test. After a quiet spell of half that time on this side
+// (the other half covers the messages' way there and back), the process that
+// answers next is the one expected from then on.
+class ProviderTrail {
+public:
+    // Whether the provider may have ended as designed since the last answer.
+    [[nodiscard]] bool quiet() const {
+        return !sinceAnswer_.isValid() ||
+               sinceAnswer_.elapsed() > tramelo::search::kIdleTimeout.count() / 2;
+    }
+    // A call begun when quiet() said wasQuiet has been answered.
+    void answered(bool wasQuiet) {
+        if (wasQuiet || pid_ == 0) {
+            pid_ = providerPid();
+        }
+        sinceAnswer_.start();
+    }
+    [[nodiscard]] uint expectedPid() const { return pid_; }
+
+private:
+    QElapsedTimer sinceAnswer_;
+    uint pid_ = 0;
+};
+
+ProviderTrail& providerTrail() {
+    static ProviderTrail trail;
+    return trail;
+}
+
 QDBusMessage call(const QString& path, const QString& interface, const QString& method,
                   const QVariantList& arguments) {
     QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, method);
     message.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(message, QDBus::Block, kCallTimeoutMs);
+    const bool quiet = providerTrail().quiet();
+    QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, kCallTimeoutMs);
+    providerTrail().answered(quiet);
+    return reply;
 }
 
 QStringList initialResultSet(const QStringList& terms) {
@@ -257,11 +299,6 @@ RemoteMatches match(const QString& query) {
     return matches;
 }
 
-uint providerPid() {
-    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(kService);
-    return pid.isValid() ? pid.value() : 0;
-}
-
 bool providerRuns() {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value();
 }
@@ -301,13 +338,6 @@ void SearchDBusTest::initTestCase() {
     }
     QCOMPARE(captions_.size(), 6);
     computeExpectedTexts();
-}
-
-uint SearchDBusTest::firstPid() {
-    if (pid_ == 0) {
-        pid_ = providerPid();
-    }
-    return pid_;
 }
 
 std::optional<QString> SearchDBusTest::convert(const QString& category, const QString& number,
@@ -405,9 +435,9 @@ QList<Expected> SearchDBusTest::expectedFor(const QString& query, const QList<Na
 void SearchDBusTest::activationStartsTheInstalledProgram() {
     QVERIFY(!providerRuns());
     QCOMPARE(initialResultSet(termsOf(QStringLiteral("1 mile to n mile"))).size(), 1);
-    pid_ = providerPid();
-    QVERIFY(pid_ != 0);
-    const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid_)).symLinkTarget();
+    const uint pid = providerPid();
+    QVERIFY(pid != 0);
+    const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
     QCOMPARE(
         program,
         QFileInfo(prefix_ + QStringLiteral("/libexec/tramelo/tramelo-search")).canonicalFilePath());
@@ -443,7 +473,7 @@ void SearchDBusTest::gnomeResults() {
         QCOMPARE(meta.value(QStringLiteral("description")).toString(), expected[i].caption);
         QCOMPARE(meta.value(QStringLiteral("icon")).toString(), QStringLiteral("tramelo"));
     }
-    QCOMPARE(providerPid(), firstPid());
+    QCOMPARE(providerPid(), providerTrail().expectedPid());
 }
 
 void SearchDBusTest::krunnerMatches_data() {
@@ -469,7 +499,7 @@ void SearchDBusTest::krunnerMatches() {
         QCOMPARE(m.properties.value(QStringLiteral("actions")).toStringList(),
                  QStringList{QStringLiteral("open")});
     }
-    QCOMPARE(providerPid(), firstPid());
+    QCOMPARE(providerPid(), providerTrail().expectedPid());
 }
 
 void SearchDBusTest::krunnerRegexLetsOnlyNumbersThrough_data() {
@@ -591,7 +621,7 @@ void SearchDBusTest::runIgnoresUnknownMatchesAndActions() {
          {QStringLiteral("4:5:1"), QString()});
     QTRY_COMPARE(klipper_.copied.size(), 1);
     QCOMPARE(klipper_.copied[0], *convert("length", "1", "mile", "n mile"));
-    QCOMPARE(providerPid(), firstPid());
+    QCOMPARE(providerPid(), providerTrail().expectedPid());
 }
 
 void SearchDBusTest::lifecycleCallsAnswer() {
@@ -602,7 +632,7 @@ void SearchDBusTest::lifecycleCallsAnswer() {
              {QStringLiteral("4:5:1"), termsOf(QStringLiteral("1 mile to n mile")),
               QVariant::fromValue(uint(1234))});
     QCOMPARE(activate.type(), QDBusMessage::ReplyMessage);
-    QCOMPARE(providerPid(), firstPid());
+    QCOMPARE(providerPid(), providerTrail().expectedPid());
 }
 
 // Many calls at once, of both interfaces: each answer belongs to its own call.
@@ -610,6 +640,7 @@ void SearchDBusTest::overlappingCallsAnsweredIndependently() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     QList<QDBusPendingCall> matches;
     QList<QDBusPendingCall> results;
+    const bool quiet = providerTrail().quiet();
     for (int n = 1; n <= kOverlappingCalls; ++n) {
         QDBusMessage m = QDBusMessage::createMethodCall(kService, kRunnerPath, kRunnerInterface,
                                                         QStringLiteral("Match"));
@@ -636,7 +667,8 @@ void SearchDBusTest::overlappingCallsAnsweredIndependently() {
             QVERIFY2(id.endsWith(QStringLiteral(":%1").arg(n)), qPrintable(id));
         }
     }
-    QCOMPARE(providerPid(), firstPid());
+    providerTrail().answered(quiet);
+    QCOMPARE(providerPid(), providerTrail().expectedPid());
 }
 
 // While Klipper sits on a copy, the provider goes on answering.
@@ -655,7 +687,7 @@ void SearchDBusTest::slowKlipperHoldsUpNothing() {
     klipper_.hold = false;
     klipper_.release();
     QCOMPARE(klipper_.copied.size(), 1);
-    QCOMPARE(providerPid(), firstPid());
+    QCOMPARE(providerPid(), providerTrail().expectedPid());
 }
 
 // Texts far from a query: each gets an answer (mostly empty) at once, and the
@@ -710,7 +742,7 @@ void SearchDBusTest::hostileQueriesNeitherFailNorHang() {
     qInfo("%lld hostile calls answered in %lld ms; the slowest query, \"%s...\", in %lld ms",
           static_cast<long long>(queries.size() * 2 + 2), static_cast<long long>(timer.elapsed()),
           qPrintable(slowestQuery), static_cast<long long>(slowest));
-    QCOMPARE(providerPid(), firstPid());
+    QCOMPARE(providerPid(), providerTrail().expectedPid());
 }
 
 // The provider ends about ten seconds after its last call, and every call

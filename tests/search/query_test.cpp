@@ -99,6 +99,18 @@ const auto kQueries = std::to_array<QueryCase>({
     {"comma_reads_with_comma", "1,5 m to ft", "1,5 m>ft", true},
     {"point_not_with_comma", "1.5 m to ft", "", true},
     {"comma_not_with_point", "1,5 m to ft", ""},
+    {"digit_after_point", ".5 m to ft", ".5 m>ft"},
+    {"digit_before_point", "5. m to ft", "5. m>ft"},
+    {"digit_before_comma", "-5, m", "-5, m", true},
+    // The reader takes these as zero, as the window's box does; a query
+    // needs a digit ahead of the exponent.
+    {"point_alone", ". m to ft", ""},
+    {"point_alone_no_target", ". m", ""},
+    {"comma_alone", ", m to ft", "", true},
+    {"signed_point", "-. m to ft", ""},
+    {"point_exponent", ".e5 m to ft", ""},
+    {"signed_point_exponent", "+.E-3 mile", ""},
+    {"comma_exponent", ",e5 m", "", true},
     // Nothing.
     {"empty", "", ""},
     {"blanks", "   ", ""},
@@ -247,9 +259,9 @@ TEST(AnswerForId, RecomputesWhatTheQueryAnswered) {
 }
 
 TEST(AnswerForId, RefusesIdsThatNoQueryMakes) {
-    for (const char* id :
-         {"", "4:5", "4:5:", "4:5:x", "04:5:1", "4:05:1", "4:32:1", "32:4:1", "0:8:1", "-1:5:1",
-          "4:5:1 2", "4:5: 1", "4:5:1e400", "0:6:1e300", "4:5:1,5", "a:b:1", "4;5;1"}) {
+    for (const char* id : {"", "4:5", "4:5:", "4:5:x", "04:5:1", "4:05:1", "4:32:1", "32:4:1",
+                           "0:8:1", "-1:5:1", "4:5:1 2", "4:5: 1", "4:5:1e400", "0:6:1e300",
+                           "4:5:1,5", "a:b:1", "4;5;1", "4:5:.", "4:5:-.e5"}) {
         EXPECT_FALSE(answerForId(id, kPoint)) << '"' << id << '"';
     }
 }

@@ -33,6 +33,10 @@ namespace tramelo::cli {
 // above any real command, and it bounds the memory a line can take.
 inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20U;
 
+// While more complete lines are waiting, answers are gathered until they reach
+// this size and then written together.
+inline constexpr std::size_t kAnswerPieceBytes = std::size_t{64} << 10U;
+
 class BatchSession {
 public:
     // defaultSeparator serves lines that don't name their own separator.

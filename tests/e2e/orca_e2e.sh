@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Uses the real desktop program with the real Orca screen reader, as a blind
+# person does: under a virtual X server and openbox, in a private D-Bus session
+# with its own accessibility bus and its own speech-dispatcher, orca_walk.py
+# drives the program with the keyboard alone and checks what Orca says, read
+# from its debug log ("SPEECH OUTPUT: '...'" lines).
+#
+# Nothing is heard: speech-dispatcher's sound goes to a file through an ALSA
+# "file" device (without a sound server speech-dispatcher would never answer
+# and Orca would hang in its first word).
+#
+# Usage: orca_e2e.sh PATH_TO_TRAMELO
+# With TRAMELO_ORCA_LOG set to a file name, Orca's whole debug log is copied
+# there at the end.
+# Exit codes: 0 passed, 1 failed, 77 skipped (Orca, speech-dispatcher, the X
+# server, the D-Bus session or the accessibility bus could not be started:
+# missing, or not coming up).
+set -uo pipefail
+
+program=${1:?usage: orca_e2e.sh PATH_TO_TRAMELO}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Orca and pyatspi are Debian's, for Debian's python (another python3 may
+# come first on the PATH).
+python=/usr/bin/python3
+# shellcheck source=tests/e2e/a11y_bus.sh
+. "$here/a11y_bus.sh"
+
+skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+[ -x "$program" ] || fail "the program $program is not built"
+# The test's own tools.
+for tool in xdotool openbox setsid; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
+done
+# Without these there is no X server, no accessibility bus or no Orca.
+for tool in Xvfb dbus-run-session dbus-daemon dbus-send orca speech-dispatcher; do
+    command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh installs it)"
+done
+[ -x "$bus_launcher" ] || skip "$bus_launcher is missing (package at-spi2-core)"
+"$python" -c 'import pyatspi' 2>/dev/null || skip "pyatspi is missing (package python3-pyatspi)"
+
+# Everything below runs in a private session bus, which ends with this script;
+# dbus-run-session passes on its exit code.
+if [ -z "${TRAMELO_ORCA_SESSION:-}" ]; then
+    TRAMELO_ORCA_SESSION=1 dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
+    exit $?
+fi
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || skip "no D-Bus session bus"
+
+# shellcheck source=scripts/xvfb.sh
+. "$here/../../scripts/xvfb.sh"
+make_work_dir xvfb_pid wm_pid bus_pid speechd_pid orca_pid
+
+# Orca would handle SIGTERM only when its Python code next runs (its main
+# loop is AT-SPI's, in C), which may be never once the program has ended. Its
+# log is written line by line, so nothing is lost when it is killed outright.
+stop_orca() {
+    [ -n "$orca_pid" ] || return 0
+    {
+        kill -KILL "$orca_pid"
+        wait "$orca_pid"
+    } 2>/dev/null
+    orca_pid=
+}
+trap 'stop_orca; clean_up_work' EXIT
+
+start_xvfb "$work" || skip "no X server for the test"
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+start_window_manager "$work" || fail "no window manager for the test"
+start_accessibility_bus "$work" || skip "no accessibility bus for the test"
+
+# A home of the session's own: speech-dispatcher's and ALSA's settings are
+# read from there, and Orca keeps its settings in a folder of its own.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+    XDG_DATA_HOME="$work/data"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" \
+    "$work/orca"
+
+# The system's speech-dispatcher settings, with the sound sent to the ALSA
+# device below: a file.
+speechd_conf=/etc/speech-dispatcher/speechd.conf
+[ -r "$speechd_conf" ] || skip "$speechd_conf is missing (package speech-dispatcher)"
+{
+    cat "$speechd_conf"
+    echo 'AudioOutputMethod "alsa"'
+    echo 'AudioALSADevice "tramelo_speech"'
+} >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+cat >"$HOME/.asoundrc" <<EOF
+pcm.tramelo_speech {
+    type file
+    slave.pcm "null"
+    file "$work/speech.raw"
+    format "raw"
+}
+EOF
+
+# speech-dispatcher on its usual socket in the private runtime folder, where
+# Orca looks for it; started here, so that it ends with the test.
+speech-dispatcher --run-single --timeout 0 --communication-method unix_socket \
+    --socket-path default >"$work/speechd.log" 2>&1 &
+speechd_pid=$!
+socket="$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock"
+for _ in $(seq 100); do
+    [ -S "$socket" ] && break
+    kill -0 "$speechd_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -S "$socket" ] || skip "speech-dispatcher could not be started: $(tail -n 3 "$work/speechd.log")"
+
+# Orca reads orca-customizations.py from its settings folder at start: there
+# its debug log is switched to writing line by line, so that the walk can
+# follow what Orca says while it says it.
+cat >"$work/orca/orca-customizations.py" <<'EOF'
+import orca.debug
+
+if orca.debug.debugFile is not None:
+    orca.debug.debugFile.reconfigure(line_buffering=True)
+EOF
+
+# Orca refuses to start while the same user runs another Orca anywhere on the
+# machine (it asks "pgrep -u UID -x orca"). This one has an X server, a D-Bus
+# session and an accessibility bus of its own, so it is asked about its own
+# session only: it runs in a new session, and its pgrep looks only there.
+mkdir "$work/bin"
+cat >"$work/bin/pgrep" <<'EOF'
+#!/bin/sh
+exec /usr/bin/pgrep --session 0 "$@"
+EOF
+chmod +x "$work/bin/pgrep"
+
+# Orca in English, whatever the machine's language: the checks read its
+# English role names.
+LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE='' PATH="$work/bin:$PATH" \
+    setsid orca --debug-file="$work/orca.log" --user-prefs="$work/orca" \
+    >"$work/orca.out" 2>&1 &
+orca_pid=$!
+started=
+for _ in $(seq 300); do
+    grep -q "SPEECH OUTPUT: " "$work/orca.log" 2>/dev/null && started=1 && break
+    kill -0 "$orca_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$started" ]; then
+    tail -n 5 "$work/orca.out" >&2
+    skip "Orca could not be started"
+fi
+echo "ok: Orca runs and speaks"
+
+"$python" "$here/orca_walk.py" "$program" "$work/orca.log" "$work"
+status=$?
+stop_orca
+# Orca's whole debug log, kept where asked, to see why it said what it said.
+if [ -n "${TRAMELO_ORCA_LOG:-}" ]; then
+    cp "$work/orca.log" "$TRAMELO_ORCA_LOG"
+fi
+if [ "$status" -ne 0 ]; then
+    echo "--- what Orca said ---" >&2
+    grep -a "SPEECH OUTPUT: " "$work/orca.log" >&2
+    # Without Qt's warning for each key event that the screen reader answered
+    # late (Qt then delivers the key itself), which a slow run repeats many
+    # times.
+    for log in "$work"/program-*.log; do
+        [ -s "$log" ] || continue
+        echo "--- $(basename "$log") ---" >&2
+        grep -v "QSpiApplication::keyEventError" "$log" >&2
+    done
+    echo "FAIL: what Orca says of the program" >&2
+    exit 1
+fi
+echo "all screen reader checks passed"

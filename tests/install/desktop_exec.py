@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The desktop file's Exec value for programs installed under awkward paths,
+read back by GLib as GNOME Shell reads it: for each path of the table, a
+program is put there, cmake/DesktopExec.cmake writes the Exec value, GLib must
+take the desktop file with an empty PATH, and the command line it would start
+is exactly that program. desktop-file-validate, when installed, checks each
+file too.
+
+    desktop_exec.py <cmake> <cmake/DesktopExec.cmake>
+
+Exits 77 (skipped) when GLib's Python binding (Debian packages python3-gi and
+gir1.2-glib-2.0) is missing.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+try:
+    import gi
+
+    gi.require_version("Gio", "2.0")
+    from gi.repository import Gio, GLib
+except (ImportError, ValueError):
+    print("SKIPPED: GLib for python is missing (python3-gi, gir1.2-glib-2.0)")
+    sys.exit(77)
+
+# Folder names between the prefix and bin/: plain, then each character that
+# the Exec key reserves or escapes, and non-ASCII text. Not '%': the file says
+# '%%' as the format wants, but GLib looks for the program before it reads the
+# field codes, and refuses the file.
+FOLDERS = [
+    "opt",
+    "opt tramelo",
+    "tab\there",
+    'say "hi"',
+    "it's",
+    "back\\slash",
+    "double \\\\ back",
+    "$HOME",
+    "`id`",
+    "a<b>c",
+    "~user",
+    "pipe|amp&semi;",
+    "star*question?",
+    "#hash",
+    "(parens)",
+    "[brackets]",
+    "Převodník jednotek",
+]
+
+ENTRY = """[Desktop Entry]
+Type=Application
+Name=Tramelo
+Exec={exec}
+"""
+
+
+def main():
+    cmake, script = shutil.which(sys.argv[1]), sys.argv[2]
+    validate = shutil.which("desktop-file-validate")
+    os.environ["PATH"] = ""  # GLib must not need PATH to find the program
+    failures = 0
+    with tempfile.TemporaryDirectory() as scratch:
+        for number, folder in enumerate(FOLDERS):
+            program = os.path.join(scratch, str(number), folder, "bin", "tramelo")
+            os.makedirs(os.path.dirname(program))
+            with open(program, "w", encoding="utf-8") as file:
+                file.write("#!/bin/sh\n")
+            os.chmod(program, 0o755)
+
+            value_file = os.path.join(scratch, str(number), "exec")
+            subprocess.run(
+                [cmake, f"-DPROGRAM={program}", f"-DOUTPUT={value_file}", "-P", script],
+                check=True,
+            )
+            with open(value_file, encoding="utf-8") as file:
+                value = file.read()
+            desktop = os.path.join(scratch, str(number), "tramelo.desktop")
+            with open(desktop, "w", encoding="utf-8") as file:
+                file.write(ENTRY.format(exec=value))
+
+            try:
+                entry = Gio.DesktopAppInfo.new_from_filename(desktop)
+            except TypeError:  # the binding says so when GLib gives no entry
+                entry = None
+            # What GLib starts: the command line split as a shell would (no
+            # field codes here to expand first).
+            started = GLib.shell_parse_argv(entry.get_commandline())[1] if entry else None
+            problems = []
+            if started != [program]:
+                problems.append(f"GLib starts {started!r}")
+            if validate:
+                check = subprocess.run([validate, desktop], capture_output=True, text=True)
+                if check.returncode != 0 or check.stdout.strip():
+                    problems.append(f"desktop-file-validate says: {check.stdout.strip()}")
+            if problems:
+                failures += 1
+                print(f"FAIL: {folder!r}: Exec={value}: " + "; ".join(problems))
+            else:
+                print(f"ok: {folder!r}: Exec={value}")
+    if failures:
+        print(f"{failures} of {len(FOLDERS)} paths failed")
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
