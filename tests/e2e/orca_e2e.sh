@@ -20,41 +20,17 @@ set -uo pipefail
 
 program=${1:?usage: orca_e2e.sh PATH_TO_TRAMELO}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# Orca and pyatspi are Debian's, for Debian's python (another python3 may
-# come first on the PATH).
-python=/usr/bin/python3
 # shellcheck source=tests/e2e/a11y_bus.sh
 . "$here/a11y_bus.sh"
 
-skip() {
-    echo "SKIP: $*" >&2
-    exit 77
-}
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-[ -x "$program" ] || fail "the program $program is not built"
+require_built "$program"
 # The test's own tools.
-for tool in xdotool openbox setsid; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
-done
+fail_without_tools xdotool openbox setsid
 # Without these there is no X server, no accessibility bus or no Orca.
-for tool in Xvfb dbus-run-session dbus-daemon dbus-send orca speech-dispatcher; do
-    command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh installs it)"
-done
-[ -x "$bus_launcher" ] || skip "$bus_launcher is missing (package at-spi2-core)"
-"$python" -c 'import pyatspi' 2>/dev/null || skip "pyatspi is missing (package python3-pyatspi)"
-
-# Everything below runs in a private session bus, which ends with this script;
-# dbus-run-session passes on its exit code.
-if [ -z "${TRAMELO_ORCA_SESSION:-}" ]; then
-    TRAMELO_ORCA_SESSION=1 dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
-    exit $?
-fi
-[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || skip "no D-Bus session bus"
+skip_without_tools Xvfb orca speech-dispatcher
+skip_without_at_spi
+# Everything below runs in a private session bus, which ends with the test.
+rerun_in_private_session "$@"
 
 # shellcheck source=scripts/xvfb.sh
 . "$here/../../scripts/xvfb.sh"
@@ -76,7 +52,7 @@ trap 'stop_orca; clean_up_work' EXIT
 start_xvfb "$work" || skip "no X server for the test"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
-start_window_manager "$work" || fail "no window manager for the test"
+start_window_manager "$work" || fail_now "no window manager for the test"
 start_accessibility_bus "$work" || skip "no accessibility bus for the test"
 
 # A home of the session's own: speech-dispatcher's and ALSA's settings are
@@ -109,13 +85,8 @@ EOF
 speech-dispatcher --run-single --timeout 0 --communication-method unix_socket \
     --socket-path default >"$work/speechd.log" 2>&1 &
 speechd_pid=$!
-socket="$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock"
-for _ in $(seq 100); do
-    [ -S "$socket" ] && break
-    kill -0 "$speechd_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -S "$socket" ] || skip "speech-dispatcher could not be started: $(tail -n 3 "$work/speechd.log")"
+wait_while_running "$speechd_pid" 10 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
+    skip "speech-dispatcher could not be started: $(tail -n 3 "$work/speechd.log")"
 
 # Orca reads orca-customizations.py from its settings folder at start: there
 # its debug log is switched to writing line by line, so that the walk can
@@ -144,13 +115,7 @@ LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE='' PATH="$work/bin:$PATH" \
     setsid orca --debug-file="$work/orca.log" --user-prefs="$work/orca" \
     >"$work/orca.out" 2>&1 &
 orca_pid=$!
-started=
-for _ in $(seq 300); do
-    grep -q "SPEECH OUTPUT: " "$work/orca.log" 2>/dev/null && started=1 && break
-    kill -0 "$orca_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$started" ]; then
+if ! wait_while_running "$orca_pid" 30 grep -qs "SPEECH OUTPUT: " "$work/orca.log"; then
     tail -n 5 "$work/orca.out" >&2
     skip "Orca could not be started"
 fi
@@ -174,7 +139,6 @@ if [ "$status" -ne 0 ]; then
         echo "--- $(basename "$log") ---" >&2
         grep -v "QSpiApplication::keyEventError" "$log" >&2
     done
-    echo "FAIL: what Orca says of the program" >&2
-    exit 1
+    fail "what Orca says of the program"
 fi
-echo "all screen reader checks passed"
+finish "all screen reader checks passed"

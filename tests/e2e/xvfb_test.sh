@@ -12,35 +12,23 @@
 set -uo pipefail
 
 source_dir=${1:?usage: xvfb_test.sh SOURCE_DIR}
-for tool in Xvfb xprop; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is missing (scripts/deps.sh installs it)" >&2
-        exit 77
-    fi
-done
+# shellcheck source=tests/support/test_lib.sh
+. "$source_dir/tests/support/test_lib.sh"
+skip_without_tools Xvfb xprop
 
 # shellcheck source=scripts/xvfb.sh
 . "$source_dir/scripts/xvfb.sh"
 make_work_dir xvfb_pid
-start_xvfb "$work" || exit 1
+start_xvfb "$work" || fail_now "no X server for the test"
 
 # xprop is the server's only client; it sets the property and leaves.
-xprop -root -f _TRAMELO_TEST 8s -set _TRAMELO_TEST kept || {
-    echo "FAIL: xprop could not set a property on $DISPLAY" >&2
-    exit 1
-}
+xprop -root -f _TRAMELO_TEST 8s -set _TRAMELO_TEST kept ||
+    fail_now "xprop could not set a property on $DISPLAY"
 # The next client reads it back; a client refused during a fresh start is
 # tried again.
-for _ in $(seq 50); do
-    if value=$(xprop -root _TRAMELO_TEST 2>"$work/xprop.log"); then
-        if [ "$value" = '_TRAMELO_TEST(STRING) = "kept"' ]; then
-            echo "the X server kept its state after its last client left"
-            exit 0
-        fi
-        echo "FAIL: the X server started afresh when its last client left: xprop read '$value'" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-echo "FAIL: no client could connect to $DISPLAY again: $(cat "$work/xprop.log")" >&2
-exit 1
+# shellcheck disable=SC2317 # called through wait_for
+read_property() { value=$(xprop -root _TRAMELO_TEST 2>"$work/xprop.log"); }
+wait_for 5 read_property || fail_now "no client could connect to $DISPLAY again: $(cat "$work/xprop.log")"
+[ "$value" = '_TRAMELO_TEST(STRING) = "kept"' ] ||
+    fail_now "the X server started afresh when its last client left: xprop read '$value'"
+finish "the X server kept its state after its last client left"

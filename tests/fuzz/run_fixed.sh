@@ -18,6 +18,8 @@ set -euo pipefail
 seeds=$1
 fuzzer=$2
 shift 2
+# shellcheck source=tests/support/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/test_lib.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/corpus"
@@ -26,14 +28,8 @@ list=()
 while IFS= read -r -d '' file; do
     list+=("$file")
 done < <(find "$seeds" -type f -print0 | LC_ALL=C sort -z)
-if ((${#list[@]} == 0)); then
-    echo "no seeds in $seeds" >&2
-    exit 1
-fi
+((${#list[@]} > 0)) || fail_now "no seeds in $seeds"
 (IFS=,; printf '%s' "${list[*]}") >"$tmp/seeds"
-if [[ "${list[*]}" == *,* ]]; then
-    echo "a seed's path holds a comma, which libFuzzer's list can't carry: $seeds" >&2
-    exit 1
-fi
+[[ "${list[*]}" != *,* ]] || fail_now "a seed's path holds a comma, which libFuzzer's list can't carry: $seeds"
 
 "$fuzzer" "$@" -use_cmp=0 -reload=0 -seed_inputs=@"$tmp/seeds" "$tmp/corpus"
