@@ -96,7 +96,7 @@ if(TRAMELO_BUILD_GUI)
     endif()
     set(desktop_file ${tramelo_generated}/install/org.example.Tramelo.desktop)
     install(CODE "
-        include(\"${PROJECT_SOURCE_DIR}/cmake/DesktopExec.cmake\")
+        include(\"${PROJECT_SOURCE_DIR}/cmake/ExecValue.cmake\")
         tramelo_desktop_exec(\"${bin_dir}/$<TARGET_FILE_NAME:tramelo>\" TRAMELO_DESKTOP_EXEC)
         configure_file(\"${PROJECT_SOURCE_DIR}/packaging/org.example.Tramelo.desktop.in\"
             \"${desktop_file}\" @ONLY)")

@@ -127,6 +127,23 @@ else:
 else
     missing+=("GLib for python (Debian packages python3-gi and gir1.2-glib-2.0)")
 fi
+# The search provider started by the bus from its installed service file, as
+# a desktop's search starts it: the service file must name the installed
+# program however the prefix is spelt.
+service="$prefix/share/dbus-1/services/org.example.Tramelo.SearchProvider.service"
+if [ -f "$service" ]; then
+    if command -v dbus-run-session >/dev/null && command -v gdbus >/dev/null; then
+        answer=$(bash "$source_dir/tests/search/run_session.sh" "$prefix" C.UTF-8 . \
+            gdbus call --session --dest org.example.Tramelo.SearchProvider --object-path /runner \
+            --method org.kde.krunner1.Match '1 mile to n mile' 2>"$scratch/bus.log")
+        [[ "$answer" == "([('4:5:1', '1 mile = 0.86897624190 n mile', "* ]] ||
+            fail "the bus does not start the installed search provider: $answer $(cat "$scratch/bus.log")"
+    else
+        missing+=("dbus-run-session and gdbus (Debian packages dbus and libglib2.0-bin)")
+    fi
+elif [ -x "$prefix/libexec/tramelo/tramelo-search" ]; then
+    fail "the search provider's D-Bus service file is not installed"
+fi
 if command -v appstreamcli >/dev/null; then
     if [ -f "$metainfo" ]; then
         appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo file"

@@ -2,21 +2,25 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The desktop file's Exec value for programs installed under awkward paths,
 read back by GLib as GNOME Shell reads it: for each path of the table, a
-program is put there, cmake/DesktopExec.cmake writes the Exec value, GLib must
+program is put there, cmake/ExecValue.cmake writes the Exec value, GLib must
 take the desktop file with an empty PATH, and the command line it would start
 is exactly that program. desktop-file-validate, when installed, checks each
 file too.
 
-    desktop_exec.py <cmake> <cmake/DesktopExec.cmake>
+    desktop_exec.py <cmake> <cmake/ExecValue.cmake>
 
 Exits 77 (skipped) when GLib's Python binding (Debian packages python3-gi and
-gir1.2-glib-2.0) is missing.
+gir1.2-glib-2.0) is missing. Not '%' in the paths: the file says '%%' as
+the format wants, but GLib looks for the program before it reads the field
+codes, and refuses the file.
 """
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+
+from awkward_paths import FOLDERS, exec_value, place_program
 
 try:
     import gi
@@ -27,29 +31,6 @@ except (ImportError, ValueError):
     print("SKIPPED: GLib for python is missing (python3-gi, gir1.2-glib-2.0)")
     sys.exit(77)
 
-# Folder names between the prefix and bin/: plain, then each character that
-# the Exec key reserves or escapes, and non-ASCII text. Not '%': the file says
-# '%%' as the format wants, but GLib looks for the program before it reads the
-# field codes, and refuses the file.
-FOLDERS = [
-    "opt",
-    "opt tramelo",
-    "tab\there",
-    'say "hi"',
-    "it's",
-    "back\\slash",
-    "double \\\\ back",
-    "$HOME",
-    "`id`",
-    "a<b>c",
-    "~user",
-    "pipe|amp&semi;",
-    "star*question?",
-    "#hash",
-    "(parens)",
-    "[brackets]",
-    "Převodník jednotek",
-]
 
 ENTRY = """[Desktop Entry]
 Type=Application
@@ -66,18 +47,9 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         for number, folder in enumerate(FOLDERS):
             program = os.path.join(scratch, str(number), folder, "bin", "tramelo")
-            os.makedirs(os.path.dirname(program))
-            with open(program, "w", encoding="utf-8") as file:
-                file.write("#!/bin/sh\n")
-            os.chmod(program, 0o755)
-
-            value_file = os.path.join(scratch, str(number), "exec")
-            subprocess.run(
-                [cmake, f"-DPROGRAM={program}", f"-DOUTPUT={value_file}", "-P", script],
-                check=True,
-            )
-            with open(value_file, encoding="utf-8") as file:
-                value = file.read()
+            place_program(program, "#!/bin/sh\n")
+            value = exec_value(cmake, script, "desktop", program,
+                               os.path.join(scratch, str(number), "exec"))
             desktop = os.path.join(scratch, str(number), "tramelo.desktop")
             with open(desktop, "w", encoding="utf-8") as file:
                 file.write(ENTRY.format(exec=value))
