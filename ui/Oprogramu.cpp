@@ -13,7 +13,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QRect>
+#include <QStyle>
 #include <QTextDocument>
 
 namespace {
@@ -62,8 +65,8 @@ TfrmOProgramu::TfrmOProgramu(QWidget* parent) : QWidget(parent) {
     ui_.Label3->installEventFilter(this);
     ui_.Memo1->viewport()->installEventFilter(this);
     // The links are reached from the text box with Tab, in reading order,
-    // and opened with Enter. A label draws no focus frame: nothing changes
-    // on the screen.
+    // and opened with Enter; the one with the focus is drawn as selected
+    // text (paintFocusedLink).
     for (QLabel* link : {ui_.Label1, ui_.Label3}) {
         link->setFocusPolicy(Qt::TabFocus);
     }
@@ -129,7 +132,8 @@ TfrmOProgramu* TfrmOProgramu::showNew() {
 bool TfrmOProgramu::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_.Label1 || watched == ui_.Label3) {
         auto* label = static_cast<QLabel*>(watched);
-        return filterLabelKey(label, event) || filterLabelMouse(label, event);
+        return paintFocusedLink(label, event) || filterLabelKey(label, event) ||
+               filterLabelMouse(label, event);
     }
     if (watched == ui_.Memo1->viewport()) {
         return filterMemoMouse(event);
@@ -180,6 +184,25 @@ bool TfrmOProgramu::filterLabelKey(QLabel* label, QEvent* event) {
         return false;
     }
     openLink(label);
+    return true;
+}
+
+// A label draws no focus frame, so a link with the keyboard focus would look
+// like the others while Enter opens it. It is drawn instead as selected text
+// is, in the scheme's highlight colours, which show under any scheme and
+// style; without the focus the label paints itself as always.
+bool TfrmOProgramu::paintFocusedLink(QLabel* label, QEvent* event) {
+    if (event->type() != QEvent::Paint || !label->hasFocus()) {
+        return false;
+    }
+    QPainter painter(label);
+    const QPalette& colours = label->palette();
+    const QRect text = label->contentsRect();
+    painter.fillRect(text, colours.brush(QPalette::Highlight));
+    painter.setFont(label->font());
+    label->style()->drawItemText(
+        &painter, text, QStyle::visualAlignment(label->layoutDirection(), label->alignment()),
+        colours, label->isEnabled(), label->text(), QPalette::HighlightedText);
     return true;
 }
 

@@ -59,6 +59,7 @@ private:
     void setUpColours();
     bool filterLabelMouse(QLabel* label, QEvent* event);
     bool filterLabelKey(QLabel* label, QEvent* event);
+    static bool paintFocusedLink(QLabel* label, QEvent* event);
     void openLink(QLabel* label);
     bool filterMemoMouse(QEvent* event);
     void startMemoDrag();

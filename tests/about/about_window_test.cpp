@@ -420,6 +420,24 @@ TEST_F(ShowNewTest, TabGoesFromTheTextBoxToTheLinksInReadingOrder) {
     }
 }
 
+// A link that has the keyboard focus shows it, as Enter opens it; without the
+// focus it looks as it always did.
+TEST_F(ShowNewTest, ALinkWithTheFocusShowsIt) {
+    const QPointer<TfrmOProgramu> window = showNew();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    for (const char* name : {"Label1", "Label3"}) {
+        auto* link = requireChild<QLabel>(*window, name);
+        auto* memo = requireChild<QPlainTextEdit>(*window, "Memo1");
+        memo->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = link->grab().toImage();
+        link->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(link->hasFocus()) << name;
+        EXPECT_TRUE(link->grab().toImage() != unfocused) << name << ": the focus does not show";
+        memo->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(link->grab().toImage() == unfocused) << name << ": the look stays changed";
+    }
+}
+
 // Escape closes the window wherever the focus is in it, and frees it; other
 // keys, and Escape with a modifier, leave it open.
 TEST_F(ShowNewTest, EscapeClosesTheWindow) {
