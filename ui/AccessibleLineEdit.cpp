@@ -122,38 +122,39 @@ QString LineEditAccessible::text(int startOffset, int endOffset) const {
 
 QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                              int* startOffset, int* endOffset) const {
-    if (!showsText()) {
-        *startOffset = *endOffset = -1;
+    if (!readableOffset(offset, startOffset, endOffset)) {
         return {};
-    }
-    if (offset == kCursor) {
-        offset = cursorPosition();
     }
     return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
 }
 
 QString LineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                             int* startOffset, int* endOffset) const {
-    if (!showsText()) {
-        *startOffset = *endOffset = -1;
+    if (!readableOffset(offset, startOffset, endOffset)) {
         return {};
-    }
-    if (offset == kCursor) {
-        offset = cursorPosition();
     }
     return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
 }
 
 QString LineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const {
+    if (!readableOffset(offset, startOffset, endOffset)) {
+        return {};
+    }
+    return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+}
+
+// The offset a reading at offset starts from, with the caret's place for the
+// cursor offset; false, with no range, when the text is hidden (a password).
+bool LineEditAccessible::readableOffset(int& offset, int* startOffset, int* endOffset) const {
     if (!showsText()) {
         *startOffset = *endOffset = -1;
-        return {};
+        return false;
     }
     if (offset == kCursor) {
         offset = cursorPosition();
     }
-    return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    return true;
 }
 
 int LineEditAccessible::cursorPosition() const {

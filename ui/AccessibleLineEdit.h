@@ -60,6 +60,7 @@ private:
     [[nodiscard]] QLineEdit& lineEdit() const;
     // Whether the text is shown as it is (not hidden as a password).
     [[nodiscard]] bool showsText() const;
+    [[nodiscard]] bool readableOffset(int& offset, int* startOffset, int* endOffset) const;
     // Sets the text as assistive technology asks, unless the line edit is
     // read-only or its validator refuses the text.
     void changeText(const QString& text);

@@ -5,6 +5,7 @@ shell's quoting reserves or escapes, and non-ASCII text; and the steps that
 put a program there and have its Exec value written."""
 import os
 import subprocess
+import sys
 
 FOLDERS = [
     "opt",
@@ -46,3 +47,18 @@ def exec_value(cmake, script, kind, program, value_file):
     )
     with open(value_file, encoding="utf-8") as file:
         return file.read()
+
+
+def report(verdicts):
+    """Prints each path's verdict, (folder, Exec value, problem or None), and
+    exits 1 when any failed."""
+    failures = 0
+    for folder, value, problem in verdicts:
+        if problem:
+            failures += 1
+            print(f"FAIL: {folder!r}: Exec={value}: {problem}")
+        else:
+            print(f"ok: {folder!r}: Exec={value}")
+    if failures:
+        print(f"{failures} of {len(verdicts)} paths failed")
+        sys.exit(1)

@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-from awkward_paths import FOLDERS, exec_value, place_program
+from awkward_paths import FOLDERS, exec_value, place_program, report
 
 # '%' means nothing to the bus; a desktop file's field codes are not its.
 PATHS = FOLDERS + ["100 %"]
@@ -73,20 +73,15 @@ def main():
         subprocess.run([tools[0], "--", "sh", "-c", starts], env=environment,
                        stderr=subprocess.DEVNULL, check=False, timeout=100)
 
-        failures = 0
+        verdicts = []
         for folder, program, record, _, value in cases:
             started = None
             if os.path.exists(record):
                 with open(record, encoding="utf-8") as file:
                     started = file.read()
-            if started == program:
-                print(f"ok: {folder!r}: Exec={value}")
-            else:
-                failures += 1
-                print(f"FAIL: {folder!r}: Exec={value}: the bus started {started!r}")
-    if failures:
-        print(f"{failures} of {len(PATHS)} paths failed")
-        sys.exit(1)
+            problem = None if started == program else f"the bus started {started!r}"
+            verdicts.append((folder, value, problem))
+    report(verdicts)
 
 
 if __name__ == "__main__":

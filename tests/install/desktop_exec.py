@@ -20,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-from awkward_paths import FOLDERS, exec_value, place_program
+from awkward_paths import FOLDERS, exec_value, place_program, report
 
 try:
     import gi
@@ -43,7 +43,7 @@ def main():
     cmake, script = shutil.which(sys.argv[1]), sys.argv[2]
     validate = shutil.which("desktop-file-validate")
     os.environ["PATH"] = ""  # GLib must not need PATH to find the program
-    failures = 0
+    verdicts = []
     with tempfile.TemporaryDirectory() as scratch:
         for number, folder in enumerate(FOLDERS):
             program = os.path.join(scratch, str(number), folder, "bin", "tramelo")
@@ -68,14 +68,8 @@ def main():
                 check = subprocess.run([validate, desktop], capture_output=True, text=True)
                 if check.returncode != 0 or check.stdout.strip():
                     problems.append(f"desktop-file-validate says: {check.stdout.strip()}")
-            if problems:
-                failures += 1
-                print(f"FAIL: {folder!r}: Exec={value}: " + "; ".join(problems))
-            else:
-                print(f"ok: {folder!r}: Exec={value}")
-    if failures:
-        print(f"{failures} of {len(FOLDERS)} paths failed")
-        sys.exit(1)
+            verdicts.append((folder, value, "; ".join(problems)))
+    report(verdicts)
 
 
 if __name__ == "__main__":
