@@ -89,33 +89,41 @@ async function screenshot(name, frame) {
 
 const now = () => GLib.get_monotonic_time();
 
-async function click(x, y, clicks) {
+// One virtual pointer and one keyboard for the whole run, made in run():
+// each new keyboard sends Xwayland a keymap anew, and keys that come while
+// it takes it in can be lost.
+let pointer = null;
+let keyboard = null;
+
+async function makeInputDevices() {
     const seat = Clutter.get_default_backend().get_default_seat();
-    const pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+    pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+    keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+    await Scripting.sleep(500);
+}
+
+async function click(x, y, clicks) {
     pointer.notify_absolute_motion(now(), x, y);
     await Scripting.sleep(150);
+    // All at once: clicks that a busy Shell passes on late would be too far
+    // apart for a double click.
     for (let i = 0; i < clicks; i++) {
         pointer.notify_button(now(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.PRESSED);
         pointer.notify_button(now(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.RELEASED);
-        // eslint-disable-next-line no-await-in-loop
-        await Scripting.sleep(60);
     }
+    await Scripting.sleep(200);
     // Out of the way of the next screenshot.
     pointer.notify_absolute_motion(now(), 0, global.screen_height - 1);
 }
 
-// Presses the keys one after the other and lets them go in reverse order.
+// Presses the keys one after the other and lets them go in reverse order,
+// all at once: a key held while the Shell is busy elsewhere would repeat.
 async function keys(...keyvals) {
-    const seat = Clutter.get_default_backend().get_default_seat();
-    const keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
-    for (const keyval of keyvals) {
+    for (const keyval of keyvals)
         keyboard.notify_keyval(now(), keyval, Clutter.KeyState.PRESSED);
-        await Scripting.sleep(50);
-    }
-    for (const keyval of keyvals.reverse()) {
+    for (const keyval of keyvals.reverse())
         keyboard.notify_keyval(now(), keyval, Clutter.KeyState.RELEASED);
-        await Scripting.sleep(50);
-    }
+    await Scripting.sleep(100);
 }
 
 const activate = window => window.activate(global.display.get_current_time_roundtrip());
@@ -156,9 +164,15 @@ async function tryMaximise(name, window, request) {
     });
     try {
         await maximiseRequests[request](window, before);
-        // Long enough for the request, a maximised state and its undoing to
-        // go back and forth between the Shell and the program.
-        await Scripting.sleep(1500);
+        // A maximised state that comes arrives within two seconds, and is
+        // undone (or kept) before the frame settles; a refused request
+        // brings none.
+        try {
+            await waitFor('maximised state', 2, () => seen);
+            await waitFor('normal state', 15, () => !window.get_maximized());
+        } catch (error) {
+            // what is left is reported
+        }
         const after = await settledFrame(window);
         fact(`${name}.${request}`,
             `seen=${seen} maximized=${window.get_maximized()} frame=${rect(after)} before=${rect(before)}`);
@@ -177,8 +191,15 @@ async function maximisableControl(main) {
     await keys(Clutter.KEY_Alt_L, Clutter.KEY_n);
     await Scripting.sleep(800);
     await keys(Clutter.KEY_o);
-    const about = await waitFor('about window', 20, () => global.display.list_all_windows()
-        .find(w => w.get_title() === 'O aplikaci...'));
+    let about;
+    try {
+        about = await waitFor('about window', 20, () => global.display.list_all_windows()
+            .find(w => w.get_title() === 'O aplikaci...'));
+    } catch (error) {
+        const windows = global.display.list_all_windows()
+            .map(w => `"${w.get_title()}" (type ${w.get_window_type()})`);
+        throw new Error(`${error.message}; the windows: ${windows.join(', ')}`);
+    }
     await settledFrame(about);
     for (const request of ['super-up', 'title-double-click', 'net-wm-state']) {
         activate(about);
@@ -286,6 +307,7 @@ function setColourScheme(scheme) {
 async function run() {
     /* eslint-disable no-await-in-loop */
     await sessionReady();
+    await makeInputDevices();
     fact('shell.xft_dpi', xftDpi());
     setColourScheme('default');
 
