@@ -7,7 +7,10 @@
 # platform the program chooses there by itself, and on Wayland.
 #   bench/gnome_startup.sh [BUILD_DIR] [RUNS]
 # Time: from the launch until the Shell maps the window. Memory: the
-# process's peak resident set (VmHWM) at that moment.
+# process's peak resident set (VmHWM) at that moment. Processor time: what
+# the process has used by then, all its threads together (the kernel's
+# schedstat), which a machine busy with other work changes less than the
+# time on the clock.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -31,18 +34,18 @@ TRAMELO_BENCH_PROGRAM=$(realpath "$build/app/tramelo") \
     exit 1
 }
 
-# The column of one program and platform's lines: 2 milliseconds (from
-# microseconds), 3 kibibytes.
+# The median of one column of one program and platform's lines: 2
+# milliseconds (from microseconds), 3 kibibytes, 4 processor milliseconds.
 column() {
     local name=$1 field=$2
     awk -v name="$name" -v field="$field" \
-        '$1 == name { print (field == 2) ? $2 / 1000 : $3 }' "$out/facts" | median
+        '$1 == name { print (field == 2) ? $2 / 1000 : $field }' "$out/facts" | median
 }
 
-printf '%-10s %-10s %10s %12s\n' platform "" "median ms" "median MiB"
+printf '%-10s %-10s %10s %12s %14s\n' platform "" "median ms" "median MiB" "median CPU ms"
 for platform in x11 wayland; do
     # Each window came on the platform it was meant for.
-    if awk -v p="$platform" '$1 ~ "\\." p "$" && $4 != p { bad = 1 } END { exit !bad }' "$out/facts"; then
+    if awk -v p="$platform" '$1 ~ "\\." p "$" && $5 != p { bad = 1 } END { exit !bad }' "$out/facts"; then
         echo "a window did not come on $platform: $(grep "\.$platform " "$out/facts")" >&2
         exit 1
     fi
@@ -50,9 +53,13 @@ for platform in x11 wayland; do
     b_ms=$(column "bare.$platform" 2)
     t_kib=$(column "tramelo.$platform" 3)
     b_kib=$(column "bare.$platform" 3)
-    printf '%-10s %-10s %10.1f %12.1f\n' "$platform" Tramelo "$t_ms" "$(echo "$t_kib / 1024" | bc -l)"
-    printf '%-10s %-10s %10.1f %12.1f\n' "" "bare" "$b_ms" "$(echo "$b_kib / 1024" | bc -l)"
-    printf '%-10s %-10s %10.2f %12.2f\n' "" ratio "$(echo "$t_ms / $b_ms" | bc -l)" \
-        "$(echo "$t_kib / $b_kib" | bc -l)"
+    t_cpu=$(column "tramelo.$platform" 4)
+    b_cpu=$(column "bare.$platform" 4)
+    printf '%-10s %-10s %10.1f %12.1f %14.1f\n' "$platform" Tramelo "$t_ms" \
+        "$(echo "$t_kib / 1024" | bc -l)" "$t_cpu"
+    printf '%-10s %-10s %10.1f %12.1f %14.1f\n' "" "bare" "$b_ms" "$(echo "$b_kib / 1024" | bc -l)" \
+        "$b_cpu"
+    printf '%-10s %-10s %10.2f %12.2f %14.2f\n' "" ratio "$(echo "$t_ms / $b_ms" | bc -l)" \
+        "$(echo "$t_kib / $b_kib" | bc -l)" "$(echo "$t_cpu / $b_cpu" | bc -l)"
 done
 echo "($runs interleaved runs each, $(nproc) cores, $(date -u +%F))"
