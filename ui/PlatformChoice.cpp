@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -133,13 +134,16 @@ std::string chosenPlatform() {
 
 QtCommandLine::QtCommandLine(int argc, char** argv, std::string platform)
     : platform_(std::move(platform)) {
-    arguments_.assign(argv, argv + argc);
-    const bool named = std::any_of(arguments_.begin() + std::min(argc, 1), arguments_.end(),
-                                   [](const char* argument) {
-                                       const std::string_view word(argument);
-                                       return word == "-platform" || word == "--platform";
-                                   });
-    if (!platform_.empty() && !named && argc >= 1) {
+    const std::span<char*> given(argv, static_cast<std::size_t>(std::max(argc, 0)));
+    arguments_.assign(given.begin(), given.end());
+    // Qt's own option, which Qt also takes with two dashes, after the
+    // program's name.
+    const std::span<char*> options = given.empty() ? given : given.subspan(1);
+    const bool named = std::any_of(options.begin(), options.end(), [](const char* argument) {
+        const std::string_view word(argument);
+        return word == "-platform" || word == "--platform";
+    });
+    if (!platform_.empty() && !named && !given.empty()) {
         arguments_.insert(arguments_.begin() + 1, {option_.data(), platform_.data()});
     }
     count_ = static_cast<int>(arguments_.size());

@@ -178,15 +178,18 @@ check "2 ha -> ar after the boxes" " 200.00000000000"
 # Asks openbox to maximise a window as an X11 client (a pager, a script) does,
 # and waits until openbox has handled the request: it handles a window's
 # requests in order, and makes the window "above" for the one after.
+# shellcheck disable=SC2317 # called through wait_for
+has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "_NET_WM_STATE_$2"; }
+# shellcheck disable=SC2317 # called through wait_for
+is_maximised() { has_state "$1" MAXIMIZED; }
 request_maximise() {
     local target=$1
     wmctrl -i -r "$target" -b add,maximized_vert,maximized_horz
     wmctrl -i -r "$target" -b add,above
-    wait_for 5 eval 'xprop -id "$target" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE' ||
+    wait_for 5 has_state "$target" ABOVE ||
         fail "openbox did not handle the requests for window $target"
     wmctrl -i -r "$target" -b remove,above
 }
-is_maximised() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED; }
 
 # 7. Under openbox, the fixed main window is not maximised; the about window,
 #    sizeable, is, by the same request.

@@ -39,6 +39,7 @@ fail_without_tools gnome-shell Xwayland dbus-run-session dbus-daemon xprop wmctr
 
 # shellcheck source=scripts/xvfb.sh
 . "$source_dir/scripts/xvfb.sh"
+# shellcheck disable=SC2119 # no process of the test's own to end
 make_work_dir
 # The Shell finds the program through its installed desktop entry.
 cmake --install "$build_dir" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
