@@ -214,7 +214,7 @@ async function maximisableControl(main) {
         about.unmaximize(Meta.MaximizeFlags.BOTH);
         await settledFrame(about);
     }
-    about.delete(global.get_current_time());
+    about.delete(global.display.get_current_time_roundtrip());
     await waitFor('about window gone', 10, () => !global.display.list_all_windows()
         .some(w => w.get_title() === 'O aplikaci...'));
 }
@@ -234,7 +234,7 @@ function hasEnded(pid) {
 // overview's close): the program must end.
 async function closeWindow(name, window) {
     const pid = window.get_pid();
-    window.delete(global.get_current_time());
+    window.delete(global.display.get_current_time_roundtrip());
     let ended = false;
     try {
         ended = await waitFor('end of the program', 10, () => hasEnded(pid));
