@@ -149,7 +149,7 @@ private:
     }
 
     std::array<mp_limb_t, kLimbs> limbs_{};
-    mpfr_t value_;
+    mpfr_t value_{};
 };
 
 // One step of arithmetic: compute(result) rounds the exact result to 64 bits
@@ -192,7 +192,7 @@ ExtendedBits Extended::bits() const noexcept {
 
 Extended Extended::fromDecimal(std::string_view leading, std::string_view trailing,
                                int exponent) noexcept {
-    DecimalText text;
+    DecimalText text; // NOLINT(cppcoreguidelines-pro-type-member-init): filled before read
     if (!text.assign(leading, trailing, exponent)) {
         return Extended(kQuietNaN);
     }

@@ -57,7 +57,7 @@ ExtendedBits Extended::bits() const noexcept {
 
 Extended Extended::fromDecimal(std::string_view leading, std::string_view trailing,
                                int exponent) noexcept {
-    DecimalText text;
+    DecimalText text; // NOLINT(cppcoreguidelines-pro-type-member-init): filled before read
     if (!text.assign(leading, trailing, exponent)) {
         return Extended(std::numeric_limits<long double>::quiet_NaN());
     }
