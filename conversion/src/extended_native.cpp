@@ -10,6 +10,7 @@
 #include <charconv>
 #include <clocale> // newlocale; strtold_l comes with <cstdlib> (POSIX 2008, glibc)
 #include <cstdlib>
+#include <cstring>
 
 namespace tramelo {
 inline namespace native {

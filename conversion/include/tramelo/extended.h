@@ -20,6 +20,7 @@
 // the core built both ways and hold the two against each other.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -29,9 +30,7 @@
 #endif
 
 #if defined(TRAMELO_EXTENDED_NATIVE)
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #define TRAMELO_EXTENDED_NAMESPACE native
 #else
