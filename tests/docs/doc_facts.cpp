@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Prints, as one JSON object, every fact about the program that its documents
+// state: the categories and their units with their definitions, the common
+// order of each category, the message texts, the faults' texts, the exit
+// codes of tramelo-convert, its --help and the version. The documents check
+// (check_docs.py) compares each document with this output, so that a
+// document can't drift from the tables the program itself uses.
+#include "tramelo/catalogue.h"
+#include "tramelo/cli/batch.h"
+#include "tramelo/cli/options.h"
+#include "tramelo/cli/run_cli.h"
+#include "tramelo/convert_command.h"
+#include "tramelo/errors.h"
+#include "tramelo/number_text.h"
+#include "tramelo/version.h"
+
+#include "HelpLinks.h"
+#include "MessageBoxes.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::string jsonString(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else if (c == '\t') {
+            quoted += "\\t";
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            quoted += escaped;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + '"';
+}
+
+std::string jsonString(const QString& text) {
+    return jsonString(text.toStdString());
+}
+
+// The shortest decimal that reads back as exactly this extended value: the
+// decimal the catalogue's literal was written as, since every definition has
+// fewer significant digits than the format keeps.
+std::string decimalText(long double value) {
+    for (int digits = 1; digits <= 21; ++digits) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*Lg", digits, value);
+        if (std::strtold(text, nullptr) == value) {
+            return text;
+        }
+    }
+    std::abort(); // 21 significant digits always read back
+}
+
+std::string_view ruleName(tramelo::Rule rule) {
+    switch (rule) {
+    case tramelo::Rule::Identity:
+        return "identity";
+    case tramelo::Rule::Scale:
+        return "scale";
+    case tramelo::Rule::Affine:
+        return "affine";
+    }
+    return "unknown";
+}
+
+// What the documents say about one unit. The catalogue's fields are read
+// here and nowhere else.
+struct UnitFacts {
+    std::string_view name;
+    std::string_view rule;
+    std::string factor; // the decimal the unit's factor is defined by
+    std::string offset; // likewise its offset, "0" where it has none
+};
+
+UnitFacts unitFacts(const tramelo::Unit& unit) {
+    return {unit.name, ruleName(unit.rule), decimalText(unit.factor), decimalText(unit.offset)};
+}
+
+void printCategory(std::ostream& out, const tramelo::CategoryInfo& category) {
+    out << "{\"key\": " << jsonString(category.key)
+        << ", \"caption\": " << jsonString(category.caption) << ",\n   \"units\": [";
+    std::string_view between;
+    for (const tramelo::Unit& unit : category.units) {
+        const UnitFacts facts = unitFacts(unit);
+        out << between << "\n    {\"name\": " << jsonString(facts.name)
+            << ", \"rule\": " << jsonString(facts.rule)
+            << ", \"factor\": " << jsonString(facts.factor)
+            << ", \"offset\": " << jsonString(facts.offset) << '}';
+        between = ",";
+    }
+    out << "],\n   \"common_order\": [";
+    between = "";
+    for (const std::size_t position : category.commonOrder) {
+        out << between << jsonString(category.units[position].name);
+        between = ", ";
+    }
+    out << "]}";
+}
+
+// What tramelo-convert prints for these arguments on standard output.
+std::string toolOutput(std::vector<std::string_view> args) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    tramelo::cli::runCli(args, in, out, err, tramelo::DecimalSeparator::fromText("."));
+    return out.str();
+}
+
+// The text of the fault that reading text raises.
+std::string readingFault(std::string_view text) {
+    try {
+        (void)tramelo::readNumber(text, tramelo::DecimalSeparator::fromText("."));
+    } catch (const tramelo::Exception& fault) {
+        return fault.message();
+    }
+    return {};
+}
+
+// A fault as the tool writes it ("kind: message") and as the window's error
+// box shows it.
+void printFault(std::ostream& out, std::string_view name, std::string_view kind,
+                const std::string& message) {
+    out << "    " << jsonString(name) << ": {\"kind\": " << jsonString(kind)
+        << ", \"message\": " << jsonString(message) << ", \"window\": "
+        << jsonString(tramelo::ui::errorBoxText(QString::fromStdString(message))) << '}';
+}
+
+} // namespace
+
+int main() {
+    std::ostream& out = std::cout;
+    out << "{\n \"version\": " << jsonString(tramelo::kVersion) << ",\n \"categories\": [";
+    std::string_view between = "\n  ";
+    for (const tramelo::CategoryInfo& category : tramelo::categories()) {
+        out << between;
+        printCategory(out, category);
+        between = ",\n  ";
+    }
+    out << "],\n \"placeholder\": " << jsonString(tramelo::kPlaceholder);
+    out << ",\n \"messages\": {\n"
+        << "    \"no_value\": " << jsonString(tramelo::kMessageNoValue) << ",\n"
+        << "    \"no_units\": " << jsonString(tramelo::kMessageNoUnits) << ",\n"
+        << "    \"no_help\": " << jsonString(tramelo::ui::kMessageNoHelp.toString()) << ",\n"
+        << "    \"help_not_opened\": " << jsonString(tramelo::ui::kMessageHelpNotOpened.toString())
+        << ",\n"
+        << "    \"box_caption\": " << jsonString(tramelo::ui::kApplicationTitle.toString())
+        << "},\n";
+    // The reading fault for a text that stands for any text: the documents
+    // write the quoted input as "…" or as an example such as 'abc'.
+    out << " \"faults\": {\n";
+    printFault(out, "not_a_number", "EConvertError", readingFault("…"));
+    out << ",\n";
+    printFault(out, "overflow", "EOverflow", tramelo::EOverflow().message());
+    out << "},\n \"exit_codes\": [";
+    between = "";
+    for (const int code : tramelo::cli::kExitCodes) {
+        out << between << code;
+        between = ", ";
+    }
+    out << "],\n \"line_limit\": " << tramelo::cli::kMaxLineBytes;
+    out << ",\n \"help\": " << jsonString(toolOutput({"--help"}));
+    out << ",\n \"version_line\": " << jsonString(toolOutput({"--version"})) << "\n}\n";
+    return out.flush() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
