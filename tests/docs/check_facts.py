@@ -4,8 +4,9 @@
 against the program's own tables, as the facts program prints them
 (doc_facts.cpp): the number of units and categories, the lists of categories,
 each unit's row with its definition, the common order of each category, the
-message texts, the exit codes, the options and usage of tramelo-convert, the
-version, and the examples that can be run.
+message texts, the window's captions and access keys, the exit codes, the
+options and usage of tramelo-convert, the version, and the examples that can
+be run.
 
     check_facts.py --source DIR (--facts-program PROGRAM | --facts FILE)
                    [--tool TRAMELO-CONVERT] [--only DOCUMENT]...
@@ -87,6 +88,12 @@ class Facts:
         self.help = data["help"]
         self.usage = usage_lines(self.help)
         self.options = options_in(self.help)
+        self.window = data["window"]
+        self.menus = self.window["menus"]
+        captions = [category.caption for category in self.categories]
+        self.category_menu = next((menu for menu in self.menus
+                                   if [item["caption"] for item in menu["items"]] == captions),
+                                  None)
 
     def category(self, name):
         for category in self.categories:
@@ -427,6 +434,62 @@ def check_definition(report, document, unit, definition, separator, base_phrase)
                          f"{fact} does not state its offset {as_written(unit.offset, separator)}")
 
 
+def check_window_texts(report, document, text, facts, items=True):
+    """The captions of the window's controls and menus (and of the menus'
+    items) are in the text."""
+    texts = [("caption", caption) for caption in facts.window["controls"].values()]
+    for menu in facts.menus:
+        texts.append(("menu", menu["menu"]["caption"]))
+        if items:
+            texts += [("menu item", item["caption"]) for item in menu["items"]]
+    check_texts(report, document, text, texts)
+
+
+def check_access_keys(report, document, text, facts):
+    """Alt+X names the menus' access keys, each of them, in menu order where
+    listed together; the category menu's item keys are listed in order
+    ("D, O, B, H, T and R") or each beside its item ("D Délka"); a letter
+    beside any item's caption is that item's key."""
+    text = flat(text)
+    menu_keys = [menu["menu"]["key"] for menu in facts.menus]
+    said = re.findall(r"\bAlt\+([A-Z0-9])\b", text)
+    for key in menu_keys:
+        report.check(key in said, document, f"the access key Alt+{key} of the menu "
+                     f"{next(m['menu']['caption'] for m in facts.menus if m['menu']['key'] == key)} "
+                     "is not given")
+    for key in sorted(set(said)):
+        report.check(key in menu_keys, document,
+                     f"gives the access key Alt+{key}, which no menu has")
+    for run in re.findall(r"Alt\+[A-Z0-9](?:(?:,| and| a|, and)? Alt\+[A-Z0-9]\b)+", text):
+        keys = re.findall(r"Alt\+([A-Z0-9])", run)
+        report.check(keys == menu_keys, document,
+                     f"lists the menus' access keys as '{run}', the window's are "
+                     + ", ".join("Alt+" + key for key in menu_keys))
+    menu = facts.category_menu
+    if not report.check(menu is not None, document, "the window has no menu of the categories"):
+        return
+    item_keys = [item["key"] for item in menu["items"]]
+    runs = [re.findall(r"[A-Z0-9]", run) for run in
+            re.findall(r"(?<![\w+])[A-Z0-9](?:(?:,| and| a|, and) [A-Z0-9](?![\w+]))+", text)]
+    runs = [run for run in runs if len(run) >= 3]
+    for run in runs:
+        report.check(run == item_keys, document,
+                     f"lists the access keys of the menu {menu['menu']['caption']} as "
+                     f"{', '.join(run)}, the window's are {', '.join(item_keys)}")
+    beside = {}
+    for each_menu in facts.menus:
+        for item in each_menu["items"]:
+            for letter in re.findall(r"(?<![\w+])([A-Z0-9]) " + re.escape(item["caption"]) + r"\b",
+                                     text):
+                beside.setdefault(item["caption"], []).append(letter)
+                report.check(letter == item["key"], document,
+                             f"gives {letter} as the access key of {item['caption']}, "
+                             f"the window's is {item['key']}")
+    report.check(runs or all(item["caption"] in beside for item in menu["items"]), document,
+                 f"does not give the access keys of the menu {menu['menu']['caption']} "
+                 f"({', '.join(item_keys)})")
+
+
 def check_exit_codes(report, document, said, facts):
     for code in facts.exit_codes:
         report.check(code in said, document, f"exit status {code} is not documented")
@@ -516,6 +579,12 @@ def check_readme(report, source, facts, tool):
                 facts.faults["not_a_number"]["kind"] + ": ")
     check_fault(report, document, text, facts.faults["not_a_number"], "window")
     check_fault(report, document, text, facts.faults["overflow"], "message")
+
+    # The window.
+    check_texts(report, document, text, [("the window's spoken description",
+                                          facts.window["description"])])
+    check_window_texts(report, document, text, facts)
+    check_access_keys(report, document, text, facts)
 
     # The command-line tool: usage, options, exit codes, version.
     section = markdown_section(raw, "## Command-line tool")
@@ -622,6 +691,8 @@ def check_help_page(report, source, facts):
         ("message", facts.messages["no_units"])])
     check_fault(report, document, page.text, facts.faults["not_a_number"], "window")
     check_fault(report, document, page.text, facts.faults["overflow"], "window")
+    check_window_texts(report, document, page.text, facts)
+    check_access_keys(report, document, page.text, facts)
 
 
 def check_man_window(report, source, facts):
@@ -632,6 +703,8 @@ def check_man_window(report, source, facts):
     check_texts(report, document, text, [
         ("message", facts.messages["no_value"]),
         ("message", facts.messages["no_units"])])
+    check_window_texts(report, document, text, facts, items=False)
+    check_access_keys(report, document, text, facts)
 
 
 def check_man_tool(report, source, facts):

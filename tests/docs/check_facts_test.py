@@ -4,11 +4,13 @@
 fact. Two tables of cases, each run on scratch copies of the documents:
 
 - a document made stale: one fact of one document changed (a count, a row,
-  a factor, a message, an option, an exit status, a category);
+  a factor, a message, an option, an exit status, a category, a caption, an
+  access key);
 - a program changed: the facts given to the check are the program's with one
   ordinary change (a unit more, a message reworded, an option or exit status
-  more, a category more), the documents as they are; every document that
-  states the changed fact must be reported.
+  more, a button renamed, an access key moved, a category more), the
+  documents as they are; every document that states the changed fact must be
+  reported.
 
     check_facts_test.py --source DIR --facts-program PROGRAM --tool TRAMELO-CONVERT
 """
@@ -147,6 +149,18 @@ def stale_document_cases(facts):
         ("man_tool_usage", MAN_TOOL,
          lambda t: replace(t, ".B \\-\\-batch\n.br", ".B \\-\\-batch\n.RI [ FILE ]\n.br"),
          f"the SYNOPSIS lacks the usage line '{facts.usage[2]}'"),
+        ("help_access_key", HELP_PAGE,
+         lambda t: replace(t, "<kbd>B</kbd> Objem", "<kbd>J</kbd> Objem"),
+         "gives J as the access key of Objem, the window's is B"),
+        ("readme_access_keys", README,
+         lambda t: replace(t, "D, O, B, H, T and R", "D, O, J, H, T and R"),
+         "lists the access keys of the menu Typ jednotek as D, O, J, H, T, R"),
+        ("man_window_menu_key", MAN_WINDOW,
+         lambda t: replace(t, '.BR Alt+S ", " Alt+T ", " Alt+N', '.BR Alt+S ", " Alt+T'),
+         "the access key Alt+N of the menu Nápověda is not given"),
+        ("man_window_caption", MAN_WINDOW,
+         lambda t: replace(t, "Převeď", "Převést", 10),
+         f"caption '{facts.window['controls']['btnProved']}' not found"),
         ("metainfo_english", METAINFO,
          lambda t: replace(t, f"{count} units", f"{count + 1} units"),
          f"{METAINFO} (en): unit count says {count + 1}"),
@@ -195,6 +209,14 @@ def changed_program_cases(data):
             "units": [{"name": "Pa", "rule": "identity", "factor": "1", "offset": "0"}],
             "common_order": ["Pa"]})
 
+    def rename_button(facts):
+        facts["window"]["controls"]["btnProved"] = "Převést"
+
+    def move_access_key(facts):
+        menu = next(m for m in facts["window"]["menus"]
+                    if any(item["caption"] == "Objem" for item in m["items"]))
+        next(item for item in menu["items"] if item["caption"] == "Objem")["key"] = "J"
+
     counted = f"unit count says {count}, the catalogue has {count + 1}"
     no_kn = "the unit table has no row for unit 'kn' (speed)"
     message = "message 'Nevybrali jste žádné jednotky' not found"
@@ -215,6 +237,13 @@ def changed_program_cases(data):
         ("exit_code_added", add_exit_code, [
             (README, "exit status 3 is not documented"),
             (MAN_TOOL, "exit status 3 is not documented")]),
+        ("button_renamed", rename_button, [
+            (README, "caption 'Převést' not found"), (HELP_PAGE, "caption 'Převést' not found"),
+            (MAN_WINDOW, "caption 'Převést' not found")]),
+        ("access_key_moved", move_access_key, [
+            (README, "the window's are D, O, J, H, T, R"),
+            (HELP_PAGE, "gives B as the access key of Objem, the window's is J"),
+            (MAN_WINDOW, "the window's are D, O, J, H, T, R")]),
         ("category_added", add_category, [
             (README, "lacks pressure"), (README, "the unit table has no category Tlak"),
             (HELP_PAGE, "lacks pressure"), (HELP_PAGE, "the unit table has no category Tlak"),

@@ -2,7 +2,8 @@
 // Prints, as one JSON object, every fact about the program that its documents
 // state: the categories and their units with their definitions, the common
 // order of each category, the message texts, the faults' texts, the exit
-// codes of tramelo-convert, its --help and the version. The documents check
+// codes of tramelo-convert, its --help and the version, and the main window's
+// captions and access keys. The documents check
 // (check_docs.py) compares each document with this output, so that a
 // document can't drift from the tables the program itself uses.
 #include "tramelo/catalogue.h"
@@ -17,6 +18,14 @@
 #include "HelpLinks.h"
 #include "MessageBoxes.h"
 
+#include "Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QString>
 
 #include <cstdio>
@@ -143,9 +152,79 @@ void printFault(std::ostream& out, std::string_view name, std::string_view kind,
         << jsonString(tramelo::ui::errorBoxText(QString::fromStdString(message))) << '}';
 }
 
+// A caption without its access key's "&", and the key.
+struct Caption {
+    QString text;
+    QString key;
+};
+
+Caption caption(QString text) {
+    const qsizetype mark = text.indexOf(u'&');
+    Caption result;
+    if (mark >= 0 && mark + 1 < text.size()) {
+        result.key = text.at(mark + 1).toUpper();
+        text.remove(mark, 1);
+    }
+    result.text = text;
+    return result;
+}
+
+void printCaption(std::ostream& out, const QString& text) {
+    const Caption shown = caption(text);
+    out << "{\"caption\": " << jsonString(shown.text) << ", \"key\": " << jsonString(shown.key)
+        << '}';
+}
+
+// The main window as it starts: its title and the description a screen
+// reader says with it, the captions of its labels and button, and its menus
+// with their items, each with its access key.
+void printWindow(std::ostream& out) {
+    const TfrmHlavni window;
+    out << "{\"title\": " << jsonString(window.windowTitle())
+        << ", \"description\": " << jsonString(window.accessibleDescription())
+        << ",\n   \"controls\": {";
+    std::string_view between;
+    for (const char* name : {"lblZ", "lblDo"}) {
+        const auto* label = window.findChild<QLabel*>(QString::fromLatin1(name));
+        out << between << jsonString(std::string_view(name)) << ": "
+            << jsonString(label != nullptr ? label->text() : QString());
+        between = ", ";
+    }
+    const auto* button = window.findChild<QPushButton*>(QStringLiteral("btnProved"));
+    out << between << "\"btnProved\": "
+        << jsonString(button != nullptr ? caption(button->text()).text : QString());
+    out << "},\n   \"menus\": [";
+    between = "";
+    for (const QAction* menuItem : window.menuBar()->actions()) {
+        const QMenu* menu = menuItem->menu();
+        if (menu == nullptr) {
+            continue;
+        }
+        out << between << "\n    {\"menu\": ";
+        printCaption(out, menuItem->text());
+        out << ", \"items\": [";
+        std::string_view itemsBetween;
+        for (const QAction* item : menu->actions()) {
+            if (!item->isSeparator()) {
+                out << itemsBetween;
+                printCaption(out, item->text());
+                itemsBetween = ", ";
+            }
+        }
+        out << "]}";
+        between = ",";
+    }
+    out << "]}";
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // The window is made, never shown: no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const QApplication application(argc, argv);
     std::ostream& out = std::cout;
     out << "{\n \"version\": " << jsonString(tramelo::kVersion) << ",\n \"categories\": [";
     std::string_view between = "\n  ";
@@ -177,6 +256,9 @@ int main() {
     }
     out << "],\n \"line_limit\": " << tramelo::cli::kMaxLineBytes;
     out << ",\n \"help\": " << jsonString(toolOutput({"--help"}));
-    out << ",\n \"version_line\": " << jsonString(toolOutput({"--version"})) << "\n}\n";
+    out << ",\n \"version_line\": " << jsonString(toolOutput({"--version"}));
+    out << ",\n \"window\": ";
+    printWindow(out);
+    out << "\n}\n";
     return out.flush() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
