@@ -88,6 +88,7 @@ class Facts:
         self.help = data["help"]
         self.usage = usage_lines(self.help)
         self.options = options_in(self.help)
+        self.line_limit = data["line_limit"]
         self.window = data["window"]
         self.menus = self.window["menus"]
         captions = [category.caption for category in self.categories]
@@ -490,6 +491,19 @@ def check_access_keys(report, document, text, facts):
                  f"({', '.join(item_keys)})")
 
 
+def check_line_limit(report, document, text, facts):
+    """The batch line limit, "up to 1 MiB (1 048 576 bytes" and "the limit is
+    1048576", is the tool's."""
+    text = flat(text)
+    said = re.findall(r"\((\d[\d ]*\d) bytes, the line end not counted", text)
+    said += re.findall(r"the limit is (\d+)", text)
+    report.check(said, document, f"does not state the batch line limit ({facts.line_limit} bytes)")
+    for limit in said:
+        report.check(int(limit.replace(" ", "")) == facts.line_limit, document,
+                     f"the batch line limit is given as {limit} bytes, the tool's is "
+                     f"{facts.line_limit}")
+
+
 def check_exit_codes(report, document, said, facts):
     for code in facts.exit_codes:
         report.check(code in said, document, f"exit status {code} is not documented")
@@ -599,6 +613,7 @@ def check_readme(report, source, facts, tool):
                  if span.startswith(("-", "tramelo-convert"))]
         check_options(report, document, options_in("\n".join(said + spans)), facts,
                       "in '## Command-line tool'")
+    check_line_limit(report, document, text, facts)
     table = markdown_table(lines, ["Exit status", "Meaning"])
     if report.check(table is not None, document, "no table of exit statuses"):
         check_exit_codes(report, document, [int(row[0]) for row in table if row[0].isdigit()],
@@ -729,6 +744,7 @@ def check_man_tool(report, source, facts):
     codes = [int(m.group(1)) for line in sections.get("EXIT STATUS", [])
              if (m := re.match(r"^ {7}(\d+)(?: |$)", line))]
     check_exit_codes(report, document, codes, facts)
+    check_line_limit(report, document, text, facts)
 
     # UNITS: per category a tag "key (Caption)" and "name, definition; ...".
     rows = []

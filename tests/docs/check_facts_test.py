@@ -100,6 +100,12 @@ def stale_document_cases(facts):
          lambda t: replace(t, f"= {count - 1})", f"= {count})"),
          f"the units are numbered from '{facts.units[0].name}' = 0 to '{facts.units[-1].name}' = "
          f"{count}"),
+        ("readme_category_count", README,
+         lambda t: replace(t, "six categories", "seven categories"),
+         "category count says 'seven' (7), the catalogue has 6"),
+        ("help_category_count", HELP_PAGE,
+         lambda t: replace(t, "šest kategorií", "pět kategorií"),
+         "category count says 'pět' (5), the catalogue has 6"),
         ("help_count", HELP_PAGE,
          lambda t: replace(t, f"{count} jednotek", f"{count + 1} jednotek"),
          f"unit count says {count + 1}, the catalogue has {count}"),
@@ -244,9 +250,14 @@ def changed_program_cases(data):
             (README, "the window's are D, O, J, H, T, R"),
             (HELP_PAGE, "gives B as the access key of Objem, the window's is J"),
             (MAN_WINDOW, "the window's are D, O, J, H, T, R")]),
+        ("line_limit_changed", lambda facts: facts.update(line_limit=2 * facts["line_limit"]), [
+            (README, f"bytes, the tool's is {2 << 20}"),
+            (MAN_TOOL, f"bytes, the tool's is {2 << 20}")]),
         ("category_added", add_category, [
             (README, "lacks pressure"), (README, "the unit table has no category Tlak"),
+            (README, "category count says 'six' (6), the catalogue has 7"),
             (HELP_PAGE, "lacks pressure"), (HELP_PAGE, "the unit table has no category Tlak"),
+            (HELP_PAGE, "category count says 'šest' (6), the catalogue has 7"),
             (MAN_WINDOW, "lacks pressure"), (MAN_TOOL, "lacks pressure"),
             (MAN_TOOL, "the unit table has no category Tlak"),
             (METAINFO + " (en)", "lacks pressure"), (METAINFO + " (cs)", "lacks pressure"),
