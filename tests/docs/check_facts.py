@@ -132,6 +132,24 @@ def plain_markdown(text):
     return text.replace("`", "").replace("**", "")
 
 
+def markdown_spans(text):
+    """The texts marked as code (`...`) or bold (**...**), outside code
+    blocks, white space made single blanks; a menu path (Soubor → Konec) also
+    gives each of its steps."""
+    text = re.sub(r"```.*?```", "", text, flags=re.S)
+    spans = re.findall(r"`([^`]+)`", text) + re.findall(r"\*\*(.+?)\*\*", text, re.S)
+    return marked_texts(spans)
+
+
+def marked_texts(spans):
+    texts = set()
+    for span in spans:
+        span = flat(span)
+        texts.add(span)
+        texts.update(re.split(r"\s*(?:→|->|>)\s*", span))
+    return texts
+
+
 def markdown_table(lines, header):
     """The rows (lists of cells) of the table whose header row has these cells."""
     for start, line in enumerate(lines):
@@ -170,8 +188,11 @@ class HtmlPage(html.parser.HTMLParser):
         self.parts = []
         self.tables = []
         self.cell = None
+        self.marked = []  # the elements open that mark their text: [tag, text]
+        self.spans = []
         self.feed(text)
         self.text = "".join(self.parts)
+        self.spans = marked_texts(self.spans)
 
     def handle_starttag(self, tag, attrs):
         if tag == "table":
@@ -183,18 +204,28 @@ class HtmlPage(html.parser.HTMLParser):
             self.tables[-1][-1].append(self.cell)
         elif tag == "sup":
             self.data("^")
+        if tag in self.MARKING:
+            self.marked.append([tag, ""])
         if tag in ("p", "li", "tr", "td", "th", "h1", "h2", "h3", "br"):
             self.parts.append("\n")
+
+    # The elements whose text is one thing the page names: a message, a
+    # caption, a key, a table cell.
+    MARKING = ("samp", "b", "code", "kbd", "td", "th")
 
     def handle_endtag(self, tag):
         if tag in ("td", "th"):
             self.cell = None
+        if tag in self.MARKING and self.marked and self.marked[-1][0] == tag:
+            self.spans.append(self.marked.pop()[1])
 
     def handle_data(self, data):
         self.data(data)
 
     def data(self, text):
         self.parts.append(text)
+        for marked in self.marked:
+            marked[1] += text
         if self.cell is not None:
             self.cell["text"] += text
 
@@ -208,6 +239,33 @@ def render_man(path):
         raise SystemExit(f"FAIL: groff can't render {path}: {result.stderr}")
     text = result.stdout.replace("\u2212", "-").replace("\u2010", "-")
     return "\n".join(line.rstrip() for line in text.split("\n"))
+
+
+ROFF_ESCAPES = {r"\&": "", r"\-": "-", r"\(aq": "'", r"\(lq": "“", r"\(rq": "”",
+                r"\(dq": '"', r"\(co": "©", r"\(->": "→", r"\(mu": "×", r"\|": "",
+                r"\ ": " ", r"\e": "\\", r"\[u2026]": "…", r"\[u066B]": "\u066b"}
+
+
+def roff_text(text):
+    text = re.sub(r"\\f[BIRP]", "", text)
+    for escape, replacement in ROFF_ESCAPES.items():
+        text = text.replace(escape, replacement)
+    return text
+
+
+def roff_spans(source):
+    """The texts a man page's source sets in bold or italics: the arguments of
+    .B and .I (all of it) and of .BR, .RB, .IR, .RI, .BI, .IB (each), and
+    \\fB...\\fR within a line."""
+    spans = []
+    for line in source.split("\n"):
+        macro = re.match(r"^\.(B|I|BR|RB|IR|RI|BI|IB)\s+(.*)$", line)
+        if macro:
+            args = [quoted.replace('""', '"') if quoted else bare for quoted, bare in
+                    re.findall(r'"((?:[^"]|"")*)"|(\S+)', macro.group(2))]
+            spans += [" ".join(args)] if macro.group(1) in ("B", "I") else args
+        spans += re.findall(r"\\f[BI](.*?)\\f[RP]", line)
+    return marked_texts(roff_text(span) for span in spans)
 
 
 def man_sections(rendered):
@@ -265,8 +323,9 @@ class Report:
 
     def check(self, ok, document, fact):
         self.checked += 1
-        if not ok:
-            self.failures.append(f"{document}: {fact}")
+        failure = f"{document}: {fact}"
+        if not ok and failure not in self.failures:
+            self.failures.append(failure)
         return ok
 
 
@@ -305,7 +364,8 @@ LIST_GAP = re.compile(r"^(?:\s*,\s*(?:and |or |a |nebo )?|\s+(?:and|or|a|nebo)\s
 
 def category_lists(text, facts):
     """The lists of category names in the text: runs of three or more names
-    (keys, captions or their forms) between commas and "and"/"a"."""
+    (keys, captions or their forms) between commas and "and"/"a", each name
+    as (category index, word, match)."""
     runs = []
     current = []
     last_end = None
@@ -317,11 +377,11 @@ def category_lists(text, facts):
         if index is None:
             continue
         if current and LIST_GAP.match(text[last_end:match.start()]):
-            current.append((index, word))
+            current.append((index, word, match))
         else:
             if len(current) >= 3:
                 runs.append(current)
-            current = [(index, word)]
+            current = [(index, word, match)]
         last_end = match.end()
     if len(current) >= 3:
         runs.append(current)
@@ -336,8 +396,8 @@ def check_category_lists(report, document, text, facts, required=True):
         report.check(runs, document, "lists no categories ("
                      + ", ".join(category.key for category in facts.categories) + ")")
     for run in runs:
-        said = ", ".join(word for _, word in run)
-        indices = [index for index, _ in run]
+        said = ", ".join(word for _, word, _ in run)
+        indices = [index for index, _, _ in run]
         missing = [facts.categories[i].key for i in expected if i not in indices]
         if missing:
             report.check(False, document,
@@ -348,11 +408,11 @@ def check_category_lists(report, document, text, facts, required=True):
                          + ", ".join(category.key for category in facts.categories) + ")")
 
 
-def check_texts(report, document, text, texts):
-    """Each (what, text) is in the document, whitespace aside."""
-    page = flat(text)
+def check_texts(report, document, spans, texts):
+    """Each (what, text) is one of the texts the document marks (as code, in
+    bold, ...), whole: a message with a character more or less is another."""
     for what, expected in texts:
-        report.check(flat(expected) in page, document, f"{what} '{expected}' not found")
+        report.check(flat(expected) in spans, document, f"{what} '{expected}' not found")
 
 
 def fault_pattern(fault, form):
@@ -364,7 +424,7 @@ def fault_pattern(fault, form):
 
 def check_fault(report, document, text, fault, form, prefix=""):
     shown = prefix + fault[form]
-    pattern = re.escape(prefix) + fault_pattern(fault, form)
+    pattern = r"(?<!\w)" + re.escape(prefix) + fault_pattern(fault, form) + r"(?!\w)"
     report.check(re.search(pattern, flat(text)), document, f"fault text '{shown}' not found")
 
 
@@ -435,15 +495,16 @@ def check_definition(report, document, unit, definition, separator, base_phrase)
                          f"{fact} does not state its offset {as_written(unit.offset, separator)}")
 
 
-def check_window_texts(report, document, text, facts, items=True):
+def check_window_texts(report, document, spans, facts, items=True):
     """The captions of the window's controls and menus (and of the menus'
-    items) are in the text."""
+    items but the categories, which the category lists check) are marked
+    texts of the document."""
     texts = [("caption", caption) for caption in facts.window["controls"].values()]
     for menu in facts.menus:
         texts.append(("menu", menu["menu"]["caption"]))
-        if items:
+        if items and menu is not facts.category_menu:
             texts += [("menu item", item["caption"]) for item in menu["items"]]
-    check_texts(report, document, text, texts)
+    check_texts(report, document, spans, texts)
 
 
 def check_access_keys(report, document, text, facts):
@@ -584,7 +645,8 @@ def check_readme(report, source, facts, tool):
     check_search_ids(report, document, raw, facts)
 
     # Messages and faults.
-    check_texts(report, document, text, [
+    spans = markdown_spans(raw)
+    check_texts(report, document, spans, [
         ("message", facts.messages["no_value"]),
         ("message", facts.messages["no_units"]),
         ("message", facts.messages["no_help"]),
@@ -595,9 +657,9 @@ def check_readme(report, source, facts, tool):
     check_fault(report, document, text, facts.faults["overflow"], "message")
 
     # The window.
-    check_texts(report, document, text, [("the window's spoken description",
-                                          facts.window["description"])])
-    check_window_texts(report, document, text, facts)
+    check_texts(report, document, spans, [("the window's spoken description",
+                                           facts.window["description"])])
+    check_window_texts(report, document, spans, facts)
     check_access_keys(report, document, text, facts)
 
     # The command-line tool: usage, options, exit codes, version.
@@ -701,24 +763,25 @@ def check_help_page(report, source, facts):
                              f"{name}'s cell spans {span} rows and {len(units)} rows follow; "
                              f"the category has {len(category.units)} units")
 
-    check_texts(report, document, page.text, [
+    check_texts(report, document, page.spans, [
         ("message", facts.messages["no_value"]),
         ("message", facts.messages["no_units"])])
     check_fault(report, document, page.text, facts.faults["not_a_number"], "window")
     check_fault(report, document, page.text, facts.faults["overflow"], "window")
-    check_window_texts(report, document, page.text, facts)
+    check_window_texts(report, document, page.spans, facts)
     check_access_keys(report, document, page.text, facts)
 
 
 def check_man_window(report, source, facts):
     document = MAN_WINDOW
     text = render_man(source / document)
+    spans = roff_spans((source / document).read_text(encoding="utf-8"))
     check_unit_count(report, document, text, facts, "units")
     check_category_lists(report, document, text, facts)
-    check_texts(report, document, text, [
+    check_texts(report, document, spans, [
         ("message", facts.messages["no_value"]),
         ("message", facts.messages["no_units"])])
-    check_window_texts(report, document, text, facts, items=False)
+    check_window_texts(report, document, spans, facts, items=False)
     check_access_keys(report, document, text, facts)
 
 
@@ -726,9 +789,10 @@ def check_man_tool(report, source, facts):
     document = MAN_TOOL
     text = render_man(source / document)
     sections = man_sections(text)
+    spans = roff_spans((source / document).read_text(encoding="utf-8"))
     check_unit_count(report, document, text, facts, "units", required=False)
     check_category_lists(report, document, text, facts)
-    check_texts(report, document, text, [
+    check_texts(report, document, spans, [
         ("message", facts.messages["no_value"]),
         ("message", facts.messages["no_units"]),
         ("fault", facts.faults["overflow"]["kind"] + ": " + facts.faults["overflow"]["message"]),

@@ -52,24 +52,75 @@ def remove_line(text, pattern):
     return "\n".join(kept)
 
 
+def replace_pattern(text, pattern, new):
+    """text with the first match of pattern replaced (new may name groups)."""
+    changed, count = re.subn(pattern, new, text, count=1)
+    if not count:
+        raise LookupError(f"nothing matches '{pattern}'")
+    return changed
+
+
+def drop_last_category(facts):
+    """Removes the last name of the text's first list of categories, with the
+    comma or "and" before it."""
+    def change(text):
+        runs = check_facts.category_lists(text, facts)
+        if not runs:
+            raise LookupError("no list of the categories")
+        before, last = runs[0][-2][2], runs[0][-1][2]
+        return text[:before.end()] + text[last.end():]
+    return change
+
+
+def number_word(numbers, count):
+    return next(word for word, n in numbers.items() if n == count)
+
+
+def free_letter(used):
+    return next(letter for letter in "QXZJWVYUGKLPFM" if letter not in used)
+
+
+def listed(items, conjunction):
+    return ", ".join(items[:-1]) + f" {conjunction} " + items[-1]
+
+
 def stale_document_cases(facts):
     """(name, document, change of its text, what the failure must say)."""
     count = len(facts.units)
     first = facts.categories[0]
     last = facts.categories[-1]
     last_unit = last.units[-1]
-    yd = first.units[1]
+    unit = next(u for u in facts.units if u.rule == "scale")
+    comma = unit.factor.replace(".", ",")
     no_units = facts.messages["no_units"]
+    menu_keys = [menu["menu"]["key"] for menu in facts.menus]
+    last_menu = facts.menus[-1]["menu"]
+    items = facts.category_menu["items"]
+    item_keys = [item["key"] for item in items]
+    free = free_letter(item_keys)
+    moved = items[len(items) // 2]
+    moved_keys = [free if item is moved else item["key"] for item in items]
+    code = facts.exit_codes[-1]
+    option = [o for o in facts.options if o.startswith("--")][-1]
+    categories_en = number_word(check_facts.ENGLISH_NUMBERS, len(facts.categories))
+    categories_cs = number_word(check_facts.CZECH_NUMBERS, len(facts.categories))
+    fewer_en = number_word(check_facts.ENGLISH_NUMBERS, len(facts.categories) - 1)
+    fewer_cs = number_word(check_facts.CZECH_NUMBERS, len(facts.categories) - 1)
+    button = facts.window["controls"]["btnProved"]
+    lacks_last = f"lacks {last.key}"
     return [
         ("readme_count", README,
          lambda t: replace(t, f"{count} units", f"{count + 1} units"),
          f"unit count says {count + 1}, the catalogue has {count}"),
+        ("readme_category_count", README,
+         lambda t: replace(t, f"{categories_en} categories", f"{fewer_en} categories"),
+         "category count says"),
         ("readme_row_missing", README,
          lambda t: remove_line(t, r"^\| \| " + re.escape(last_unit.name) + r" \|"),
          f"the unit table has no row for unit '{last_unit.name}' ({last.key})"),
         ("readme_factor", README,
-         lambda t: replace(t, f"| {yd.name} | {yd.factor} ", f"| {yd.name} | {yd.factor}1 "),
-         f"the definition of '{yd.name}' ({first.key}), '{yd.factor}1"),
+         lambda t: replace(t, f"| {unit.name} | {unit.factor} ", f"| {unit.name} | {unit.factor}1 "),
+         f"does not state its factor {unit.factor}"),
         ("readme_rows_swapped", README,
          lambda t: swap_lines(t, rf"^\| \| {re.escape(first.units[1].name)} \|",
                               rf"^\| \| {re.escape(first.units[2].name)} \|"),
@@ -78,37 +129,37 @@ def stale_document_cases(facts):
          lambda t: replace(t, ", ".join(first.common_order),
                            ", ".join(reversed(first.common_order))),
          f"the search order of {first.caption} is"),
-        ("readme_category_list", README,
-         lambda t: replace(t, f", {last.key})", ")"),
-         f"lacks {last.key}"),
+        ("readme_category_list", README, drop_last_category(facts), lacks_last),
         ("readme_message", README,
-         lambda t: replace(t, f"`{no_units}`", "`Nevybrali jste jednotku`", 10),
+         lambda t: replace(t, f"`{no_units}`", f"`{no_units}x`", 10),
          f"message '{no_units}' not found"),
         ("readme_exit_status", README,
-         lambda t: remove_line(t, rf"^\| {facts.exit_codes[-1]} \|"),
-         f"exit status {facts.exit_codes[-1]} is not documented"),
+         lambda t: remove_line(t, rf"^\| {code} \|"),
+         f"exit status {code} is not documented"),
         ("readme_option", README,
-         lambda t: remove_line(t, r"^- `--version`"),
-         "option --version is not documented"),
+         lambda t: remove_line(t, rf"^- `{option}`"),
+         f"option {option} is not documented"),
         ("readme_usage", README,
          lambda t: replace(t, facts.usage[1], facts.usage[1] + " [UNIT]"),
          "the usage is"),
         ("readme_example", README,
-         lambda t: replace(t, " 0.86897624190\n$ tramelo-convert", " 0.86897624191\n$ tramelo-convert"),
-         "the example 'tramelo-convert length 1 mile \"n mile\"' prints"),
+         lambda t: replace_pattern(t, r"(```console\n\$ tramelo-convert [^\n]*\n[^\n$]+)",
+                                   r"\g<1>1"),
+         "the example 'tramelo-convert "),
         ("readme_numbering", README,
          lambda t: replace(t, f"= {count - 1})", f"= {count})"),
          f"the units are numbered from '{facts.units[0].name}' = 0 to '{facts.units[-1].name}' = "
          f"{count}"),
-        ("readme_category_count", README,
-         lambda t: replace(t, "six categories", "seven categories"),
-         "category count says 'seven' (7), the catalogue has 6"),
-        ("help_category_count", HELP_PAGE,
-         lambda t: replace(t, "šest kategorií", "pět kategorií"),
-         "category count says 'pět' (5), the catalogue has 6"),
+        ("readme_access_keys", README,
+         lambda t: replace(t, listed(item_keys, "and"), listed(moved_keys, "and")),
+         f"lists the access keys of the menu {facts.category_menu['menu']['caption']} as "
+         + ", ".join(moved_keys)),
         ("help_count", HELP_PAGE,
          lambda t: replace(t, f"{count} jednotek", f"{count + 1} jednotek"),
          f"unit count says {count + 1}, the catalogue has {count}"),
+        ("help_category_count", HELP_PAGE,
+         lambda t: replace(t, f"{categories_cs} kategorií", f"{fewer_cs} kategorií"),
+         "category count says"),
         ("help_row_missing", HELP_PAGE,
          lambda t: remove_line(t, f"<code>{re.escape(last_unit.name)}</code>"),
          f"the unit table has no row for unit '{last_unit.name}' ({last.key})"),
@@ -116,69 +167,68 @@ def stale_document_cases(facts):
          lambda t: replace(t, f'rowspan="{len(first.units)}"', f'rowspan="{len(first.units) - 1}"'),
          f"{first.caption}'s cell spans {len(first.units) - 1} rows"),
         ("help_factor_with_comma", HELP_PAGE,
-         lambda t: replace(t, yd.factor.replace(".", ","), yd.factor.replace(".", ",") + "1"),
-         f"does not state its factor {yd.factor.replace('.', ',')}"),
+         lambda t: replace(t, f"<td>{comma} ", f"<td>{comma}1 "),
+         f"does not state its factor {comma}"),
         ("help_factor_with_point", HELP_PAGE,
-         lambda t: replace(t, yd.factor.replace(".", ","), yd.factor),
-         f"does not state its factor {yd.factor.replace('.', ',')}"),
+         lambda t: replace(t, f"<td>{comma} ", f"<td>{unit.factor} "),
+         f"does not state its factor {comma}"),
         ("help_base_unit", HELP_PAGE,
-         lambda t: replace(t, "základní jednotka (metr)", "metr"),
-         f"the definition of '{first.units[0].name}' ({first.key}), 'metr', "
-         "does not say 'základní jednotka'"),
+         lambda t: replace(t, "základní jednotka", "jednotka"),
+         f"the definition of '{first.units[0].name}' ({first.key}), 'jednotka"),
         ("help_message", HELP_PAGE,
-         lambda t: replace(t, f"<samp>{no_units}</samp>", "<samp>Nevybrali jste jednotku</samp>"),
+         lambda t: replace(t, f"<samp>{no_units}</samp>", f"<samp>{no_units}x</samp>"),
          f"message '{no_units}' not found"),
-        ("help_category_list", HELP_PAGE,
-         lambda t: replace(t, "teplotu a rychlost", "teplotu"),
-         f"lacks {last.key}"),
+        ("help_category_list", HELP_PAGE, drop_last_category(facts), lacks_last),
+        ("help_access_key", HELP_PAGE,
+         lambda t: replace(t, f"<kbd>{moved['key']}</kbd> {moved['caption']}",
+                           f"<kbd>{free}</kbd> {moved['caption']}"),
+         f"gives {free} as the access key of {moved['caption']}, the window's is {moved['key']}"),
         ("man_window_count", MAN_WINDOW,
          lambda t: replace(t, f"{count} units", f"{count - 1} units"),
          f"unit count says {count - 1}, the catalogue has {count}"),
         ("man_window_message", MAN_WINDOW,
-         lambda t: replace(t, no_units, "Nevybrali jste jednotku"),
+         lambda t: replace(t, no_units, no_units + "x"),
          f"message '{no_units}' not found"),
+        ("man_window_menu_key", MAN_WINDOW,
+         lambda t: replace(t, f'" Alt+{menu_keys[-1]}', '"'),
+         f"the access key Alt+{last_menu['key']} of the menu {last_menu['caption']} is not given"),
+        ("man_window_caption", MAN_WINDOW,
+         lambda t: replace(t, button, button + "x", 10),
+         f"caption '{button}' not found"),
+        ("man_window_category_list", MAN_WINDOW, drop_last_category(facts), lacks_last),
         ("man_tool_message", MAN_TOOL,
-         lambda t: replace(t, no_units, "Nevybrali jste jednotku"),
+         lambda t: replace(t, no_units, no_units + "x"),
          f"message '{no_units}' not found"),
         ("man_tool_option", MAN_TOOL,
-         lambda t: replace(t, ".TP\n.B \\-\\-batch\n", ".TP\n.B batch\n"),
-         "option --batch is not documented under OPTIONS"),
+         lambda t: replace(t, ".TP\n.B " + option.replace("-", "\\-") + "\n", ".TP\n.B x\n"),
+         f"option {option} is not documented under OPTIONS"),
         ("man_tool_exit_status", MAN_TOOL,
-         lambda t: replace(t, ".TP\n.B 64\n", ".TP\n.B 65\n"),
-         "exit status 64 is not documented"),
+         lambda t: replace(t, f".TP\n.B {code}\n", f".TP\n.B {code + 1}\n"),
+         f"exit status {code} is not documented"),
         ("man_tool_unit_missing", MAN_TOOL,
          lambda t: replace(t, f".BR {last_unit.name} ,\n", "", 1),
          f"the unit table has no row for unit '{last_unit.name}' ({last.key})"),
         ("man_tool_factor", MAN_TOOL,
-         lambda t: replace(t, f"{yd.factor} m", f"{yd.factor}1 m"),
-         f"does not state its factor {yd.factor}"),
+         lambda t: replace(t, f"{unit.factor} ", f"{unit.factor}1 "),
+         f"does not state its factor {unit.factor}"),
         ("man_tool_usage", MAN_TOOL,
-         lambda t: replace(t, ".B \\-\\-batch\n.br", ".B \\-\\-batch\n.RI [ FILE ]\n.br"),
-         f"the SYNOPSIS lacks the usage line '{facts.usage[2]}'"),
-        ("help_access_key", HELP_PAGE,
-         lambda t: replace(t, "<kbd>B</kbd> Objem", "<kbd>J</kbd> Objem"),
-         "gives J as the access key of Objem, the window's is B"),
-        ("readme_access_keys", README,
-         lambda t: replace(t, "D, O, B, H, T and R", "D, O, J, H, T and R"),
-         "lists the access keys of the menu Typ jednotek as D, O, J, H, T, R"),
-        ("man_window_menu_key", MAN_WINDOW,
-         lambda t: replace(t, '.BR Alt+S ", " Alt+T ", " Alt+N', '.BR Alt+S ", " Alt+T'),
-         "the access key Alt+N of the menu Nápověda is not given"),
-        ("man_window_caption", MAN_WINDOW,
-         lambda t: replace(t, "Převeď", "Převést", 10),
-         f"caption '{facts.window['controls']['btnProved']}' not found"),
+         lambda t: replace(t, ".SH SYNOPSIS\n.B tramelo\\-convert\n",
+                           ".SH SYNOPSIS\n.B tramelo\\-convertx\n"),
+         f"the SYNOPSIS lacks the usage line '{facts.usage[0]}'"),
+        ("man_tool_category_list", MAN_TOOL,
+         lambda t: replace(t, f'", " {last.key} ,', " ,"), lacks_last),
         ("metainfo_english", METAINFO,
          lambda t: replace(t, f"{count} units", f"{count + 1} units"),
          f"{METAINFO} (en): unit count says {count + 1}"),
         ("metainfo_czech", METAINFO,
-         lambda t: replace(t, f"{count}\n      jednotek", f"{count + 1}\n      jednotek"),
+         lambda t: replace_pattern(t, rf"{count}(\s+)jednotek", rf"{count + 1}\g<1>jednotek"),
          f"{METAINFO} (cs): unit count says {count + 1}"),
-        ("desktop_file", DESKTOP_FILE,
-         lambda t: replace(t, " and speeds", ""),
+        ("desktop_file", DESKTOP_FILE, drop_last_category(facts),
          f"{DESKTOP_FILE} (Comment): the category list"),
         ("description", DESCRIPTION,
          lambda t: replace(t, f"({count} units)", f"({count + 1} units)"),
          f"unit count says {count + 1}, the catalogue has {count}"),
+        ("description_category_list", DESCRIPTION, drop_last_category(facts), lacks_last),
     ]
 
 
@@ -191,73 +241,100 @@ def swap_lines(text, first, second):
 
 
 def changed_program_cases(data):
-    """(name, change of the facts, [(document, what the failure must say)])."""
-    count = sum(len(category["units"]) for category in data["categories"])
+    """(name, change of the facts, [(document, what the failure must say)]).
+    The new unit, option, exit status and category are ones the program does
+    not have."""
+    facts = Facts(data)
+    count = len(facts.units)
+    last = facts.categories[-1]
+    first_unit, last_unit = facts.units[0].name, facts.units[-1].name
+    new_unit = next(name for name in ("kn", "knot", "kt", "new unit")
+                    if all(unit.name != name for unit in facts.units))
+    new_option = next(name for name in ("--precision", "--digits", "--new-option")
+                      if name not in facts.options)
+    new_code = next(code for code in (3, 4, 5, 65, 66) if code not in facts.exit_codes)
+    no_units = facts.messages["no_units"] + " (reworded)"
+    button = facts.window["controls"]["btnProved"] + "x"
+    items = facts.category_menu["items"]
+    moved = items[len(items) // 2]
+    free = free_letter([item["key"] for item in items])
+    moved_keys = [free if item is moved else item["key"] for item in items]
 
-    def add_unit(facts):
-        speed = next(c for c in facts["categories"] if c["key"] == "speed")
-        speed["units"].append({"name": "kn", "rule": "scale", "factor": "1.852", "offset": "0"})
-        speed["common_order"].append("kn")
+    def add_unit(changed):
+        category = changed["categories"][-1]
+        category["units"].append({"name": new_unit, "rule": "scale", "factor": "1.852",
+                                  "offset": "0"})
+        category["common_order"].append(new_unit)
 
-    def reword_message(facts):
-        facts["messages"]["no_units"] = "Nevybrali jste žádné jednotky"
+    def reword_message(changed):
+        changed["messages"]["no_units"] = no_units
 
-    def add_option(facts):
-        facts["help"] = facts["help"].replace(
-            "  --version ", "  --precision N  decimals of the result\n  --version ")
+    def add_option(changed):
+        help_lines = changed["help"].split("\n")
+        at = max(i for i, line in enumerate(help_lines) if line.startswith("  -"))
+        help_lines.insert(at + 1, f"  {new_option} N  decimals of the result")
+        changed["help"] = "\n".join(help_lines)
 
-    def add_exit_code(facts):
-        facts["exit_codes"].append(3)
+    def add_exit_code(changed):
+        changed["exit_codes"].append(new_code)
 
-    def add_category(facts):
-        facts["categories"].append({
+    def rename_button(changed):
+        changed["window"]["controls"]["btnProved"] = button
+
+    def move_access_key(changed):
+        menu = next(m for m in changed["window"]["menus"]
+                    if [i["caption"] for i in m["items"]] == [i["caption"] for i in items])
+        next(i for i in menu["items"] if i["caption"] == moved["caption"])["key"] = free
+
+    def double_line_limit(changed):
+        changed["line_limit"] *= 2
+
+    def add_category(changed):
+        changed["categories"].append({
             "key": "pressure", "caption": "Tlak",
             "units": [{"name": "Pa", "rule": "identity", "factor": "1", "offset": "0"}],
             "common_order": ["Pa"]})
 
-    def rename_button(facts):
-        facts["window"]["controls"]["btnProved"] = "Převést"
-
-    def move_access_key(facts):
-        menu = next(m for m in facts["window"]["menus"]
-                    if any(item["caption"] == "Objem" for item in m["items"]))
-        next(item for item in menu["items"] if item["caption"] == "Objem")["key"] = "J"
-
     counted = f"unit count says {count}, the catalogue has {count + 1}"
-    no_kn = "the unit table has no row for unit 'kn' (speed)"
-    message = "message 'Nevybrali jste žádné jednotky' not found"
+    no_row = f"the unit table has no row for unit '{new_unit}' ({last.key})"
+    message = f"message '{no_units}' not found"
+    span = len(last.units)
+    categories = len(facts.categories)
     return [
         ("unit_added", add_unit, [
-            (README, counted), (README, no_kn), (README, "the search order of Rychlost is"),
-            (README, f"the units are numbered from 'm' = 0 to 'mph' = {count - 1}"),
-            (HELP_PAGE, counted), (HELP_PAGE, no_kn),
-            (HELP_PAGE, "Rychlost's cell spans 3 rows and 3 rows follow; the category has 4"),
-            (MAN_WINDOW, counted), (MAN_TOOL, no_kn),
+            (README, counted), (README, no_row), (README, f"the search order of {last.caption} is"),
+            (README, f"the units are numbered from '{first_unit}' = 0 to '{last_unit}' = "
+                     f"{count - 1}"),
+            (HELP_PAGE, counted), (HELP_PAGE, no_row),
+            (HELP_PAGE, f"{last.caption}'s cell spans {span} rows and {span} rows follow; "
+                        f"the category has {span + 1}"),
+            (MAN_WINDOW, counted), (MAN_TOOL, no_row),
             (METAINFO + " (en)", counted), (METAINFO + " (cs)", counted),
             (DESCRIPTION, counted)]),
         ("message_reworded", reword_message, [
             (README, message), (HELP_PAGE, message), (MAN_WINDOW, message), (MAN_TOOL, message)]),
         ("option_added", add_option, [
-            (README, "option --precision is not documented"),
-            (MAN_TOOL, "option --precision is not documented under OPTIONS")]),
+            (README, f"option {new_option} is not documented"),
+            (MAN_TOOL, f"option {new_option} is not documented under OPTIONS")]),
         ("exit_code_added", add_exit_code, [
-            (README, "exit status 3 is not documented"),
-            (MAN_TOOL, "exit status 3 is not documented")]),
+            (README, f"exit status {new_code} is not documented"),
+            (MAN_TOOL, f"exit status {new_code} is not documented")]),
         ("button_renamed", rename_button, [
-            (README, "caption 'Převést' not found"), (HELP_PAGE, "caption 'Převést' not found"),
-            (MAN_WINDOW, "caption 'Převést' not found")]),
+            (README, f"caption '{button}' not found"), (HELP_PAGE, f"caption '{button}' not found"),
+            (MAN_WINDOW, f"caption '{button}' not found")]),
         ("access_key_moved", move_access_key, [
-            (README, "the window's are D, O, J, H, T, R"),
-            (HELP_PAGE, "gives B as the access key of Objem, the window's is J"),
-            (MAN_WINDOW, "the window's are D, O, J, H, T, R")]),
-        ("line_limit_changed", lambda facts: facts.update(line_limit=2 * facts["line_limit"]), [
-            (README, f"bytes, the tool's is {2 << 20}"),
-            (MAN_TOOL, f"bytes, the tool's is {2 << 20}")]),
+            (README, "the window's are " + ", ".join(moved_keys)),
+            (HELP_PAGE, f"gives {moved['key']} as the access key of {moved['caption']}, "
+                        f"the window's is {free}"),
+            (MAN_WINDOW, "the window's are " + ", ".join(moved_keys))]),
+        ("line_limit_changed", double_line_limit, [
+            (README, f"bytes, the tool's is {2 * facts.line_limit}"),
+            (MAN_TOOL, f"bytes, the tool's is {2 * facts.line_limit}")]),
         ("category_added", add_category, [
             (README, "lacks pressure"), (README, "the unit table has no category Tlak"),
-            (README, "category count says 'six' (6), the catalogue has 7"),
+            (README, f"the catalogue has {categories + 1}"),
             (HELP_PAGE, "lacks pressure"), (HELP_PAGE, "the unit table has no category Tlak"),
-            (HELP_PAGE, "category count says 'šest' (6), the catalogue has 7"),
+            (HELP_PAGE, f"the catalogue has {categories + 1}"),
             (MAN_WINDOW, "lacks pressure"), (MAN_TOOL, "lacks pressure"),
             (MAN_TOOL, "the unit table has no category Tlak"),
             (METAINFO + " (en)", "lacks pressure"), (METAINFO + " (cs)", "lacks pressure"),
@@ -289,6 +366,10 @@ def main(argv):
         scratch = Path(scratch_name)
         copy_documents(source, scratch)
         baseline = set(check_facts.check(scratch, facts, args.tool).failures)
+        if baseline:
+            print("SKIPPED: the documents are stale (docs.facts says where); the check's "
+                  "own test needs current documents")
+            return 77
 
         for name, document, change, expected in stale_document_cases(facts):
             path = scratch / document
