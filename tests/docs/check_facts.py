@@ -83,6 +83,7 @@ class Facts:
             self.categories.append(category)
         self.units = [unit for category in self.categories for unit in category.units]
         self.messages = data["messages"]
+        self.placeholder = data["placeholder"]
         self.faults = data["faults"]
         self.exit_codes = data["exit_codes"]
         self.help = data["help"]
@@ -650,7 +651,8 @@ def check_readme(report, source, facts, tool):
         ("message", facts.messages["no_value"]),
         ("message", facts.messages["no_units"]),
         ("message", facts.messages["no_help"]),
-        ("message", facts.messages["help_not_opened"])])
+        ("message", facts.messages["help_not_opened"]),
+        ("the unit lists' placeholder", facts.placeholder)])
     check_fault(report, document, text, facts.faults["not_a_number"], "message",
                 facts.faults["not_a_number"]["kind"] + ": ")
     check_fault(report, document, text, facts.faults["not_a_number"], "window")
@@ -765,7 +767,8 @@ def check_help_page(report, source, facts):
 
     check_texts(report, document, page.spans, [
         ("message", facts.messages["no_value"]),
-        ("message", facts.messages["no_units"])])
+        ("message", facts.messages["no_units"]),
+        ("the unit lists' placeholder", facts.placeholder)])
     check_fault(report, document, page.text, facts.faults["not_a_number"], "window")
     check_fault(report, document, page.text, facts.faults["overflow"], "window")
     check_window_texts(report, document, page.spans, facts)
@@ -780,7 +783,8 @@ def check_man_window(report, source, facts):
     check_category_lists(report, document, text, facts)
     check_texts(report, document, spans, [
         ("message", facts.messages["no_value"]),
-        ("message", facts.messages["no_units"])])
+        ("message", facts.messages["no_units"]),
+        ("the unit lists' placeholder", facts.placeholder)])
     check_window_texts(report, document, spans, facts, items=False)
     check_access_keys(report, document, text, facts)
 
@@ -795,6 +799,7 @@ def check_man_tool(report, source, facts):
     check_texts(report, document, spans, [
         ("message", facts.messages["no_value"]),
         ("message", facts.messages["no_units"]),
+        ("the unit lists' placeholder", facts.placeholder),
         ("fault", facts.faults["overflow"]["kind"] + ": " + facts.faults["overflow"]["message"]),
         ("fault kind", facts.faults["not_a_number"]["kind"])])
     check_fault(report, document, text, facts.faults["not_a_number"], "message")

@@ -286,6 +286,9 @@ def changed_program_cases(data):
                     if [i["caption"] for i in m["items"]] == [i["caption"] for i in items])
         next(i for i in menu["items"] if i["caption"] == moved["caption"])["key"] = free
 
+    def change_placeholder(changed):
+        changed["placeholder"] = "[zvolte]"
+
     def double_line_limit(changed):
         changed["line_limit"] *= 2
 
@@ -327,6 +330,9 @@ def changed_program_cases(data):
             (HELP_PAGE, f"gives {moved['key']} as the access key of {moved['caption']}, "
                         f"the window's is {free}"),
             (MAN_WINDOW, "the window's are " + ", ".join(moved_keys))]),
+        ("placeholder_changed", change_placeholder, [
+            (document, "the unit lists' placeholder '[zvolte]' not found")
+            for document in (README, HELP_PAGE, MAN_WINDOW, MAN_TOOL)]),
         ("line_limit_changed", double_line_limit, [
             (README, f"bytes, the tool's is {2 * facts.line_limit}"),
             (MAN_TOOL, f"bytes, the tool's is {2 * facts.line_limit}")]),
