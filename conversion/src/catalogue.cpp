@@ -1,121 +1,226 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tramelo/catalogue.h"
 
-#include <stdexcept>
+#include "unit_table.h"
+
+#include <algorithm>
 
 namespace tramelo {
 namespace {
 
-// The helpers are named after the rule that the unit computes with. The base
-// unit and another name of it (dm^3, the litre) are identities: their rules
-// give the number back unchanged.
-constexpr Unit identity(std::string_view name) {
-    return {name, Rule::Identity, 1.0L, 0.0L};
-}
-constexpr Unit scale(std::string_view name, long double factor) {
-    return {name, Rule::Scale, factor, 0.0L};
-}
-constexpr Unit affine(std::string_view name, long double factor, long double offset) {
-    return {name, Rule::Affine, factor, offset};
-}
+using unit_table::kUnits;
 
-// One row a unit, in list order; each table's first row is the category's
-// base unit. Factors are the exact defining values of each unit, written as
-// long double literals so that each is the extended value nearest to the
-// decimal.
-// clang-format off
-constexpr std::array kLength{
-    identity("m"),
-    scale("yd", 0.9144L),     // international yard (1959), exact
-    scale("ft", 0.3048L),     // international foot, exact
-    scale("in", 0.0254L),     // international inch, exact
-    scale("mile", 1609.344L), // statute mile, 5280 ft, exact
-    scale("n mile", 1852.0L), // international nautical mile, exact
-    scale("A", 1e-10L),       // ångström, exact
-    scale("versta", 1066.8L), // Russian verst, 500 sazhen of 2.1336 m, exact
-};
+// ----------------------------------------------------------- checking the rows
 
-constexpr std::array kArea{
-    identity("m^2"),
-    scale("ar", 100.0L),
-    scale("ha", 10000.0L),
-    scale("barn", 1e-28L),
-    scale("yd^2", 0.83612736L),   // 0.9144^2, exact
-    scale("acre", 4046.8564224L), // 4840 yd^2, exact
-};
+// A unit's name as a value that can be a template argument, so that a failed
+// check can show it: the compiler prints the argument of the template whose
+// static_assert fails ("Faultless<UnitName{"yd"}>"). Empty when all is well.
+struct UnitName {
+    static constexpr std::size_t kCapacity = 32;
+    char text[kCapacity] = {};
 
-constexpr std::array kVolume{
-    identity("l"),
-    identity("dm^3"),                    // the litre under another name, not the base
-    scale("m^3", 1000.0L),
-    scale("gal(UK)", 4.54609L),          // imperial gallon, exact
-    scale("gal(US)", 3.785411784L),      // 231 in^3, exact
-    scale("pt(UK)", 0.56826125L),        // 1/8 imperial gallon, exact
-    scale("liq.pt(US)", 0.473176473L),   // 1/8 US gallon, exact
-    scale("barrel(US)", 158.987294928L), // 42 US gallons (oil barrel), exact
-};
-
-constexpr std::array kMass{
-    identity("kg"),
-    scale("lb", 0.45359237L),     // international avoirdupois pound, exact
-    scale("grain", 6.479891e-5L), // 1/7000 lb, exact
-    scale("oz", 0.028349523125L), // 1/16 lb, exact
-};
-
-constexpr std::array kTemperature{
-    identity("°C"),
-    affine("°F", 1.8L, 32.0L),
-    affine("K", 1.0L, 273.15L), // 0 °C = 273.15 K, exact by definition
-};
-
-constexpr std::array kSpeed{
-    identity("km/h"),
-    scale("m/s", 3.6L),
-    scale("mph", 1.609344L),
-};
-// clang-format on
-
-// The positions in units of the units named, first to last. Each unit must be
-// named once: a name that is not in units, a name given twice or a name left
-// out stops the build, as the throw cannot be evaluated at compile time.
-template <std::size_t N>
-consteval std::array<std::size_t, N> positionsOf(const std::array<Unit, N>& units,
-                                                 const std::array<std::string_view, N>& names) {
-    std::array<std::size_t, N> positions{};
-    std::array<bool, N> named{};
-    for (std::size_t i = 0; i < N; ++i) {
-        std::size_t position = 0;
-        while (position < N && units[position].name != names[i]) {
-            ++position;
-        }
-        if (position == N || named[position]) {
-            throw std::invalid_argument("not a unit of the category, or named twice");
-        }
-        named[position] = true;
-        positions[i] = position;
+    constexpr UnitName() = default;
+    constexpr explicit UnitName(std::string_view name) {
+        std::copy_n(name.begin(), std::min(name.size(), kCapacity - 1), text);
     }
-    return positions;
+    [[nodiscard]] constexpr bool empty() const { return text[0] == '\0'; }
+};
+
+// Stops the build at the unit that a check names; the line that asks says
+// which check it is.
+template <UnitName unit> struct Faultless {
+    static_assert(unit.empty(),
+                  "the unit named in Faultless<...> fails the check that required it");
+    static constexpr bool value = true;
+};
+
+constexpr std::size_t kNone = kUnits.size();
+
+// A category's rows: from first, count of them.
+struct Rows {
+    std::size_t first = kNone;
+    std::size_t count = 0;
+};
+
+consteval Rows rowsOf(Category category) {
+    Rows rows;
+    for (std::size_t i = 0; i < kUnits.size(); ++i) {
+        if (kUnits[i].category == category) {
+            rows.first = std::min(rows.first, i);
+            ++rows.count;
+        }
+    }
+    return rows;
 }
 
-// The most common units first: metric first (the desktop is Czech), then the
-// units met most in everyday use; dm^3, the litre under another name, last.
-constexpr auto kLengthCommon =
-    positionsOf(kLength, {"m", "ft", "in", "mile", "yd", "n mile", "A", "versta"});
-constexpr auto kAreaCommon = positionsOf(kArea, {"m^2", "ha", "ar", "acre", "yd^2", "barn"});
-constexpr auto kVolumeCommon = positionsOf(
-    kVolume, {"l", "m^3", "gal(US)", "gal(UK)", "pt(UK)", "liq.pt(US)", "barrel(US)", "dm^3"});
-constexpr auto kMassCommon = positionsOf(kMass, {"kg", "lb", "oz", "grain"});
-constexpr auto kTemperatureCommon = positionsOf(kTemperature, {"°C", "°F", "K"});
-constexpr auto kSpeedCommon = positionsOf(kSpeed, {"km/h", "mph", "m/s"});
+// A unit whose row is not with the other rows of its category, in catalogue
+// order.
+consteval UnitName unitOutOfPlace() {
+    for (std::size_t i = 1; i < kUnits.size(); ++i) {
+        if (kUnits[i].category < kUnits[i - 1].category) {
+            return UnitName(kUnits[i].name);
+        }
+    }
+    for (std::size_t i = 0; i < kUnits.size(); ++i) {
+        const Rows rows = rowsOf(kUnits[i].category);
+        if (i >= rows.first + rows.count) {
+            return UnitName(kUnits[i].name);
+        }
+    }
+    return {};
+}
+
+// The first row of a category that is not an identity: the base unit's rules
+// give the number back.
+consteval UnitName baseUnitWithArithmetic() {
+    for (std::size_t i = 0; i < kUnits.size(); ++i) {
+        if ((i == 0 || kUnits[i].category != kUnits[i - 1].category) &&
+            kUnits[i].rule != Rule::Identity) {
+            return UnitName(kUnits[i].name);
+        }
+    }
+    return {};
+}
+
+// A unit whose name another unit has already: names identify units.
+consteval UnitName unitNamedTwice() {
+    for (std::size_t i = 0; i < kUnits.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (kUnits[i].name == kUnits[j].name) {
+                return UnitName(kUnits[i].name);
+            }
+        }
+        if (kUnits[i].name.empty() || kUnits[i].name.size() >= UnitName::kCapacity) {
+            return UnitName(kUnits[i].name.empty() ? "(empty name)" : kUnits[i].name);
+        }
+    }
+    return {};
+}
+
+// A unit whose common place is beyond its category's count, or already
+// another unit's: the places of a category's units must be 0, 1, 2, ... each
+// once.
+consteval UnitName unitWithoutACommonPlaceOfItsOwn() {
+    for (std::size_t i = 0; i < kUnits.size(); ++i) {
+        if (kUnits[i].commonPlace >= rowsOf(kUnits[i].category).count) {
+            return UnitName(kUnits[i].name);
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (kUnits[j].category == kUnits[i].category &&
+                kUnits[j].commonPlace == kUnits[i].commonPlace) {
+                return UnitName(kUnits[i].name);
+            }
+        }
+    }
+    return {};
+}
+
+// A constant in the plain form digits[.digits][e[-]digits], as the rules
+// read it with "." as the separator.
+consteval bool isPlainDecimal(std::string_view text) {
+    const auto digitsAt = [&text](std::size_t i) {
+        std::size_t end = i;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+            ++end;
+        }
+        return end - i;
+    };
+    std::size_t i = digitsAt(0);
+    if (i == 0) {
+        return false;
+    }
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t fraction = digitsAt(i + 1);
+        if (fraction == 0) {
+            return false;
+        }
+        i += 1 + fraction;
+    }
+    if (i < text.size() && text[i] == 'e') {
+        ++i;
+        if (i < text.size() && text[i] == '-') {
+            ++i;
+        }
+        const std::size_t exponent = digitsAt(i);
+        if (exponent == 0 || exponent > 3) {
+            return false;
+        }
+        i += exponent;
+    }
+    return i == text.size();
+}
+
+consteval bool hasNonZeroDigit(std::string_view text) {
+    const std::string_view mantissa = text.substr(0, text.find('e'));
+    return mantissa.find_first_of("123456789") != std::string_view::npos;
+}
+
+// A unit whose constants don't fit its rule: a factor, not zero, for Scale
+// and Affine (the from-base rule divides by it), an offset for Affine alone,
+// each a plain decimal.
+consteval UnitName unitWithAFaultyConstant() {
+    for (const Unit& unit : kUnits) {
+        const bool hasFactor = unit.rule != Rule::Identity;
+        const bool hasOffset = unit.rule == Rule::Affine;
+        const bool factorFits = hasFactor
+                                    ? isPlainDecimal(unit.factor) && hasNonZeroDigit(unit.factor)
+                                    : unit.factor.empty();
+        const bool offsetFits = hasOffset ? isPlainDecimal(unit.offset) : unit.offset.empty();
+        if (!factorFits || !offsetFits) {
+            return UnitName(unit.name);
+        }
+    }
+    return {};
+}
+
+static_assert(Faultless<unitOutOfPlace()>::value);
+static_assert(Faultless<baseUnitWithArithmetic()>::value);
+static_assert(Faultless<unitNamedTwice()>::value);
+static_assert(Faultless<unitWithoutACommonPlaceOfItsOwn()>::value);
+static_assert(Faultless<unitWithAFaultyConstant()>::value);
+
+// ------------------------------------------------------- building the categories
+
+// Each category's positions in list order, sorted by common place, side by
+// side in the order of the rows.
+consteval std::array<std::size_t, kUnits.size()> commonOrders() {
+    std::array<std::size_t, kUnits.size()> orders{};
+    for (std::size_t i = 0; i < kUnits.size(); ++i) {
+        const Rows rows = rowsOf(kUnits[i].category);
+        orders[rows.first + kUnits[i].commonPlace] = i - rows.first;
+    }
+    return orders;
+}
+
+constexpr std::array<std::size_t, kUnits.size()> kCommonOrders = commonOrders();
+
+consteval CategoryInfo category(Category id, std::string_view key, std::string_view caption) {
+    const Rows rows = rowsOf(id);
+    if (rows.count == 0) {
+        throw "a category without units"; // stops the build
+    }
+    return {id, key, caption, std::span(kUnits).subspan(rows.first, rows.count),
+            std::span(kCommonOrders).subspan(rows.first, rows.count)};
+}
 
 constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
-    {Category::Length, "length", "Délka", kLength, kLengthCommon},
-    {Category::Area, "area", "Obsah", kArea, kAreaCommon},
-    {Category::Volume, "volume", "Objem", kVolume, kVolumeCommon},
-    {Category::Mass, "mass", "Hmotnost", kMass, kMassCommon},
-    {Category::Temperature, "temperature", "Teplota", kTemperature, kTemperatureCommon},
-    {Category::Speed, "speed", "Rychlost", kSpeed, kSpeedCommon},
+    category(Category::Length, "length", "Délka"),
+    category(Category::Area, "area", "Obsah"),
+    category(Category::Volume, "volume", "Objem"),
+    category(Category::Mass, "mass", "Hmotnost"),
+    category(Category::Temperature, "temperature", "Teplota"),
+    category(Category::Speed, "speed", "Rychlost"),
 }};
+
+consteval bool inEnumOrder() {
+    for (std::size_t i = 0; i < kCategories.size(); ++i) {
+        if (static_cast<std::size_t>(kCategories[i].id) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(inEnumOrder(), "categoryInfo indexes the categories by their enumerator");
 
 } // namespace
 
@@ -125,6 +230,10 @@ std::span<const CategoryInfo, kCategoryCount> categories() noexcept {
 
 const CategoryInfo& categoryInfo(Category category) noexcept {
     return kCategories[static_cast<std::size_t>(category)];
+}
+
+std::span<const Unit> allUnits() noexcept {
+    return kUnits;
 }
 
 std::optional<Category> findCategory(std::string_view text) noexcept {
@@ -143,32 +252,6 @@ const Unit* findUnit(Category category, std::string_view text) noexcept {
         }
     }
     return nullptr;
-}
-
-// The operations are written one rounding at a time; the build forbids
-// contraction, so b * factor + offset is two roundings, never one fused step.
-long double toBase(const Unit& unit, long double x) noexcept {
-    switch (unit.rule) {
-    case Rule::Identity:
-        return x;
-    case Rule::Scale:
-        return x * unit.factor;
-    case Rule::Affine:
-        return (x - unit.offset) / unit.factor;
-    }
-    return x;
-}
-
-long double fromBase(const Unit& unit, long double b) noexcept {
-    switch (unit.rule) {
-    case Rule::Identity:
-        return b;
-    case Rule::Scale:
-        return b / unit.factor;
-    case Rule::Affine:
-        return b * unit.factor + unit.offset;
-    }
-    return b;
 }
 
 } // namespace tramelo

@@ -6,15 +6,16 @@
 #include <cmath>
 
 namespace tramelo {
+inline namespace TRAMELO_EXTENDED_NAMESPACE {
 
-double storeAsDouble(long double value) {
+double storeAsDouble(Extended value) {
     // An infinite extended value means the arithmetic itself overflowed; a
     // finite one that rounds to an infinite double is beyond the double range.
     // Overflow is detected here explicitly rather than by a hardware trap.
-    if (std::isinf(value)) {
+    if (value.isInfinite()) {
         throw EOverflow();
     }
-    const auto stored = static_cast<double>(value);
+    const double stored = value.toDouble();
     if (std::isinf(stored)) {
         throw EOverflow();
     }
@@ -31,7 +32,7 @@ ConvertOutcome ConvertCommand::run(const ConvertRequest& request) {
     // baseValue as it is and the input unread.
     const Unit* source = findUnit(request.category, request.source);
     if (source != nullptr) {
-        const long double number = readNumber(request.input, request.separator);
+        const Extended number = readNumber(request.input, request.separator);
         baseValue_ = storeAsDouble(toBase(*source, number));
     }
 
@@ -54,4 +55,5 @@ ConvertOutcome ConvertCommand::run(const ConvertRequest& request) {
     return {ConvertOutcome::Kind::Result, formatPattern(pattern, resultValue_, request.separator)};
 }
 
+} // namespace TRAMELO_EXTENDED_NAMESPACE
 } // namespace tramelo

@@ -2,17 +2,16 @@
 #include "tramelo/number_text.h"
 
 #include "tramelo/errors.h"
-#include "tramelo/utf8.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <clocale> // newlocale; strtold_l comes with <cstdlib> (POSIX 2008, glibc)
-#include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace tramelo {
+inline namespace TRAMELO_EXTENDED_NAMESPACE {
 namespace {
 
 // ------------------------------------------------------------------ reading
@@ -26,6 +25,7 @@ constexpr long long kMaxDecimalExponent = 4932;
 // The longest digit string D, leading zeros left out, whose value can lie
 // within the extended range: 10^4932 has 4933 digits.
 constexpr std::size_t kMaxSignificantDigits = kMaxDecimalExponent + 1;
+static_assert(kMaxSignificantDigits == Extended::kMaxDecimalDigits);
 // Below 10^-4951 even the smallest subnormal (3.6e-4951) is more than twice
 // the value, so everything smaller rounds to zero.
 constexpr long long kZeroDecimalExponent = -4960;
@@ -36,11 +36,6 @@ constexpr long long kZeroDecimalExponent = -4960;
 // exponent that gets through is below 5000.
 constexpr long long kExponentDigitsStop = 500;
 
-locale_t cLocale() noexcept {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
 // The digits of D, which the text holds in two runs (integer and fraction part).
 class DigitRuns {
 public:
@@ -50,6 +45,20 @@ public:
     [[nodiscard]] std::size_t size() const noexcept { return integer_.size() + fraction_.size(); }
     [[nodiscard]] char operator[](std::size_t i) const noexcept {
         return i < integer_.size() ? integer_[i] : fraction_[i - integer_.size()];
+    }
+
+    // The digits from first to last, as the parts of the two runs they span.
+    [[nodiscard]] std::pair<std::string_view, std::string_view>
+    span(std::size_t first, std::size_t last) const noexcept {
+        const std::size_t split = integer_.size();
+        const std::string_view leading =
+            first < split ? integer_.substr(first, std::min(last + 1, split) - first)
+                          : std::string_view{};
+        const std::string_view trailing = last >= split
+                                              ? fraction_.substr(std::max(first, split) - split,
+                                                                 last + 1 - std::max(first, split))
+                                              : std::string_view{};
+        return {leading, trailing};
     }
 
 private:
@@ -153,34 +162,19 @@ std::optional<Significand> trimZeros(const NumberParts& parts) noexcept {
     return s;
 }
 
-// The canonical text that step 4 hands to the C library: "d." + the other
-// digits + "e" + the exponent + NUL. The exponent lies within
-// [kZeroDecimalExponent, kMaxDecimalExponent], so a sign and four digits.
-constexpr std::size_t kMaxExponentChars = 5;
-static_assert(kZeroDecimalExponent > -10000 && kMaxDecimalExponent < 10000);
-constexpr std::size_t kCanonicalBytes = 2 + (kMaxSignificantDigits - 1) + 1 + kMaxExponentChars + 1;
-
 // Step 4, rounding: the correctly rounded value of s's digits with the given
-// decimal exponent, through the C library's correctly rounded conversion in
-// the "C" locale. The digits must number at most kMaxSignificantDigits (step
-// 3 makes sure); the buffer is on the stack, so nothing is allocated.
-long double roundToExtended(const Significand& s, long long decimalExponent) noexcept {
-    if (s.last - s.first + 1 > kMaxSignificantDigits || decimalExponent < kZeroDecimalExponent ||
+// decimal exponent (of the first digit). The digits must number at most
+// kMaxSignificantDigits (step 3 makes sure).
+Extended roundToExtended(const Significand& s, long long decimalExponent) noexcept {
+    const std::size_t count = s.last - s.first + 1;
+    if (count > kMaxSignificantDigits || decimalExponent < kZeroDecimalExponent ||
         decimalExponent > kMaxDecimalExponent) {
-        return HUGE_VALL; // never reached: step 3 refuses such texts
+        return {}; // never reached: step 3 refuses such texts
     }
-    // Filled before it is read; zeroing it would cost more than the reading.
-    std::array<char, kCanonicalBytes> canonical; // NOLINT(cppcoreguidelines-pro-type-member-init)
-    char* out = canonical.data();
-    *out++ = s.digits[s.first];
-    *out++ = '.';
-    for (std::size_t i = s.first + 1; i <= s.last; ++i) {
-        *out++ = s.digits[i];
-    }
-    *out++ = 'e';
-    out = std::to_chars(out, canonical.data() + canonical.size() - 1, decimalExponent).ptr;
-    *out = '\0';
-    return strtold_l(canonical.data(), nullptr, cLocale());
+    // Both bounds checked above keep the exponent of the last digit within int.
+    const auto exponent = static_cast<int>(decimalExponent - static_cast<long long>(count - 1));
+    const auto [leading, trailing] = s.digits.span(s.first, s.last);
+    return Extended::fromDecimal(leading, trailing, exponent);
 }
 
 enum class Range {
@@ -198,7 +192,7 @@ Range checkRange(const Significand& s) noexcept {
     }
     // At exactly 4933 digits D's value decides (10^4932 fits, 2 × 10^4932 not).
     if (s.digitsOfD() == kMaxSignificantDigits &&
-        std::isinf(roundToExtended(s, kMaxDecimalExponent))) {
+        !roundToExtended(s, kMaxDecimalExponent).isFinite()) {
         return Range::Beyond;
     }
     if (s.decimalExponent > kMaxDecimalExponent) {
@@ -219,21 +213,19 @@ struct Digits18 {
     int exponent;
 };
 
-Digits18 significantDigits(long double magnitude) {
-    std::array<char, 64> buffer{};
-    std::to_chars_result written{};
-    const auto asDouble = static_cast<double>(magnitude);
-    // The window hands the formatter doubles; the double conversion is much
-    // faster than the long double one and exact for them.
-    if (static_cast<long double>(asDouble) == magnitude) {
-        written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), asDouble,
-                                std::chars_format::scientific, 17);
-    } else {
-        written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                std::chars_format::scientific, 17);
-    }
-    // buffer: "d.ddddddddddddddddde±XX…"
+Digits18 significantDigits(Extended magnitude) {
     Digits18 result{};
+    const double asDouble = magnitude.toDouble();
+    // The window hands the formatter doubles; the double conversion is much
+    // faster than the extended one and exact for them.
+    if (Extended(asDouble) != magnitude) {
+        result.exponent = magnitude.decimalDigits(result.digits);
+        return result;
+    }
+    std::array<char, 32> buffer{};
+    const std::to_chars_result written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                                       asDouble, std::chars_format::scientific, 17);
+    // buffer: "d.ddddddddddddddddde±XX…"
     result.digits[0] = buffer[0];
     std::copy_n(buffer.data() + 2, 17, result.digits.data() + 1);
     int exponent = 0;
@@ -334,35 +326,13 @@ void appendScientific(std::string& out, const RoundedDigits& r, std::string_view
 
 } // namespace
 
-DecimalSeparator DecimalSeparator::fromText(std::string_view text) noexcept {
-    DecimalSeparator separator;
-    if (isSingleCharacter(text)) {
-        std::copy(text.begin(), text.end(), separator.bytes_);
-        separator.size_ = static_cast<std::uint8_t>(text.size());
-    }
-    return separator;
-}
-
-bool DecimalSeparator::clashesWithNumbers() const noexcept {
-    const char32_t c = decodeUtf8(text()).codePoint;
-    const bool partOfANumber =
-        (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'e' || c == U'E';
-    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-    // The space separators (general category Zs) and the line and paragraph
-    // separators.
-    const bool blank = c == U' ' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-                       c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-    const bool quote = c == U'"' || c == U'\'';
-    return partOfANumber || control || blank || quote;
-}
-
 ReadResult scanNumber(std::string_view text, DecimalSeparator separator) noexcept {
-    constexpr ReadResult notANumber{ReadStatus::NotANumber, 0.0L};
+    constexpr ReadResult notANumber{ReadStatus::NotANumber, Extended()};
     const std::optional<NumberParts> parts = parseGrammar(text, separator);
     if (!parts) {
         return notANumber;
     }
-    const long double zero = parts->negative ? -0.0L : 0.0L;
+    const Extended zero = parts->negative ? -Extended() : Extended();
     const std::optional<Significand> significand = trimZeros(*parts);
     if (!significand) {
         return {ReadStatus::Ok, zero};
@@ -375,14 +345,14 @@ ReadResult scanNumber(std::string_view text, DecimalSeparator separator) noexcep
     case Range::Within:
         break;
     }
-    const long double magnitude = roundToExtended(*significand, significand->decimalExponent);
-    if (std::isinf(magnitude)) {
+    const Extended magnitude = roundToExtended(*significand, significand->decimalExponent);
+    if (!magnitude.isFinite()) {
         return notANumber;
     }
     return {ReadStatus::Ok, parts->negative ? -magnitude : magnitude};
 }
 
-long double readNumber(std::string_view text, DecimalSeparator separator) {
+Extended readNumber(std::string_view text, DecimalSeparator separator) {
     const ReadResult result = scanNumber(text, separator);
     if (result.status != ReadStatus::Ok) {
         std::string message;
@@ -395,13 +365,13 @@ long double readNumber(std::string_view text, DecimalSeparator separator) {
     return result.value;
 }
 
-std::string formatPattern(Pattern pattern, long double value, DecimalSeparator separator) {
-    if (!std::isfinite(value)) {
+std::string formatPattern(Pattern pattern, Extended value, DecimalSeparator separator) {
+    if (!value.isFinite()) {
         throw EInvalidOp();
     }
     RoundedDigits rounded;
-    if (value != 0.0L) {
-        const Digits18 digits = significantDigits(std::fabs(value));
+    if (!value.isZero()) {
+        const Digits18 digits = significantDigits(value.magnitude());
         const int kept =
             pattern == Pattern::Fixed ? digits.exponent + 1 + kFixedDecimals : kScientificDigits;
         rounded = roundTo(digits, kept);
@@ -409,7 +379,7 @@ std::string formatPattern(Pattern pattern, long double value, DecimalSeparator s
 
     std::string out;
     out.reserve(24);
-    if (std::signbit(value) && !rounded.empty()) {
+    if (value.signBit() && !rounded.empty()) {
         out.push_back('-');
     }
     out.push_back(' ');
@@ -421,4 +391,5 @@ std::string formatPattern(Pattern pattern, long double value, DecimalSeparator s
     return out;
 }
 
+} // namespace TRAMELO_EXTENDED_NAMESPACE
 } // namespace tramelo

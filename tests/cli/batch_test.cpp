@@ -4,6 +4,7 @@
 #include "run_tool.h"
 
 #include "tramelo/cli/batch.h"
+#include "tramelo/number_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,6 +19,9 @@
 namespace {
 
 using Json = nlohmann::json;
+using tramelo::DecimalSeparator;
+using tramelo::Extended;
+using tramelo::readNumber;
 
 std::uint64_t bits(double value) {
     return std::bit_cast<std::uint64_t>(value);
@@ -80,11 +84,15 @@ struct Step {
     double value = 0.0; // not for errors
 };
 
-const double kFiveYards = static_cast<double>(5.0L / 0.9144L);
-const double k1e300Pounds = static_cast<double>(static_cast<long double>(1e300) / 0.45359237L);
-const double kMinusOneAndHalfKmhInMph = static_cast<double>(-1.5L / 1.609344L);
-const double kMileInNauticalMiles =
-    static_cast<double>(static_cast<long double>(static_cast<double>(1609.344L)) / 1852.0L);
+// x / factor in extended precision, stored as a double: a from-base rule.
+double quotient(double x, const char* factor) {
+    return (Extended(x) / readNumber(factor, DecimalSeparator())).toDouble();
+}
+
+const double kFiveYards = quotient(5.0, "0.9144");
+const double k1e300Pounds = quotient(1e300, "0.45359237");
+const double kMinusOneAndHalfKmhInMph = quotient(-1.5, "1.609344");
+const double kMileInNauticalMiles = quotient(1609.344, "1852");
 
 // One window's session: what each line leaves in the working values is what
 // the next one starts from; lines that are not commands leave them alone.

@@ -7,6 +7,7 @@
 #include "run_tool.h"
 
 #include "tramelo/cli/batch.h"
+#include "tramelo/number_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,9 @@
 namespace {
 
 using CliCzechLocale = CzechLocale;
+using tramelo::DecimalSeparator;
+using tramelo::Extended;
+using tramelo::readNumber;
 
 const tramelo::DecimalSeparator kComma = tramelo::DecimalSeparator::fromText(",");
 
@@ -59,9 +63,10 @@ TEST_F(CliCzechLocale, BatchNumbersKeepThePointAndReadBackExactly) {
     ASSERT_TRUE(std::getline(lines, first) && std::getline(lines, second) &&
                 std::getline(lines, third));
 
-    const double tenth = static_cast<double>(0.1L);
-    const double yards = static_cast<double>(static_cast<long double>(tenth) / 0.9144L);
-    const double subnormal = static_cast<double>(-2.5e-320L);
+    const DecimalSeparator point;
+    const double tenth = readNumber("0.1", point).toDouble();
+    const double yards = (Extended(tenth) / readNumber("0.9144", point)).toDouble();
+    const double subnormal = readNumber("-2.5e-320", point).toDouble();
     ASSERT_EQ(std::fpclassify(subnormal), FP_SUBNORMAL);
 
     EXPECT_EQ(nlohmann::json::parse(first).at("text"), " 0,10936132983");

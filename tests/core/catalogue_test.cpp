@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "mpfr_reference.h"
 #include "tramelo/catalogue.h"
+#include "tramelo/number_text.h"
 
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <cmath>
 #include <set>
@@ -14,51 +15,40 @@ namespace {
 
 // A number of the extended format (64-bit significand, rounding to nearest)
 // computed by GNU MPFR: arithmetic and decimal constants that do not come
-// from the compiler's long double, to check the rules against.
-class Extended {
+// from the core's Extended, to check the rules against.
+class Reference {
 public:
-    explicit Extended(long double value) {
-        mpfr_init2(value_, kPrecision);
-        mpfr_set_ld(value_, value, MPFR_RNDN);
-    }
+    explicit Reference(Extended value) { number_.set(value); }
     // The exact decimal, rounded once to the format.
-    explicit Extended(const char* decimal) {
-        mpfr_init2(value_, kPrecision);
-        mpfr_set_str(value_, decimal, 10, MPFR_RNDN);
-    }
-    ~Extended() { mpfr_clear(value_); }
-    Extended(const Extended&) = delete;
-    Extended& operator=(const Extended&) = delete;
-    Extended(Extended&&) = delete;
-    Extended& operator=(Extended&&) = delete;
+    explicit Reference(const char* decimal) { number_.read(decimal); }
 
-    [[nodiscard]] long double get() const { return mpfr_get_ld(value_, MPFR_RNDN); }
+    [[nodiscard]] Extended get() const { return number_.asExtended(); }
 
-    // One operation, rounded once; the result is exact as a long double.
-    friend long double operator+(const Extended& a, const Extended& b) {
+    // One operation, rounded once.
+    friend Extended operator+(const Reference& a, const Reference& b) {
         return apply(mpfr_add, a, b);
     }
-    friend long double operator-(const Extended& a, const Extended& b) {
+    friend Extended operator-(const Reference& a, const Reference& b) {
         return apply(mpfr_sub, a, b);
     }
-    friend long double operator*(const Extended& a, const Extended& b) {
+    friend Extended operator*(const Reference& a, const Reference& b) {
         return apply(mpfr_mul, a, b);
     }
-    friend long double operator/(const Extended& a, const Extended& b) {
+    friend Extended operator/(const Reference& a, const Reference& b) {
         return apply(mpfr_div, a, b);
     }
 
 private:
-    static constexpr mpfr_prec_t kPrecision = 64;
     using Operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
 
-    static long double apply(Operation operation, const Extended& a, const Extended& b) {
-        Extended result(0.0L);
-        operation(result.value_, a.value_, b.value_, MPFR_RNDN);
-        return result.get();
+    static Extended apply(Operation operation, const Reference& a, const Reference& b) {
+        reference::Number result = reference::Number::extended();
+        result.compute(
+            [&](mpfr_ptr r) { return operation(r, a.number_.get(), b.number_.get(), MPFR_RNDN); });
+        return result.asExtended();
     }
 
-    mpfr_t value_;
+    reference::Number number_ = reference::Number::extended();
 };
 
 std::vector<std::string> unitNames(Category category) {
@@ -167,18 +157,58 @@ TEST(Catalogue, FindsCategoryByKeyOrCaption) {
 }
 
 TEST(Catalogue, IdentityRulesKeepEveryBit) {
-    const long double values[] = {0.0L, -0.0L, 1.0L / 3.0L, 1e-4940L, -1.1e4932L};
+    const Extended third = Extended(1.0) / Extended(3.0);
+    const Extended values[] = {Extended(), -Extended(), third, reference::nearest("1e-4940"),
+                               reference::nearest("-1.1e4932")};
     for (Category category : {Category::Length, Category::Volume}) {
         const Unit& baseUnit = categoryInfo(category).units.front();
-        for (long double v : values) {
-            EXPECT_EQ(toBase(baseUnit, v), v);
-            EXPECT_EQ(fromBase(baseUnit, v), v);
-            EXPECT_EQ(std::signbit(toBase(baseUnit, v)), std::signbit(v));
+        for (const Extended v : values) {
+            EXPECT_EQ(toBase(baseUnit, v).bits(), v.bits());
+            EXPECT_EQ(fromBase(baseUnit, v).bits(), v.bits());
         }
     }
     const Unit* litreAgain = findUnit(Category::Volume, "dm^3");
     ASSERT_NE(litreAgain, nullptr);
-    EXPECT_EQ(toBase(*litreAgain, 1.0L / 3.0L), 1.0L / 3.0L);
+    EXPECT_EQ(toBase(*litreAgain, third).bits(), third.bits());
+}
+
+// Each constant is the extended value nearest to the decimal in the unit's
+// row, rounded by MPFR here: x × factor with x = 1 is the factor itself.
+TEST(Catalogue, ConstantsAreTheExtendedValuesNearestTheirDecimals) {
+    for (const Unit& unit : allUnits()) {
+        SCOPED_TRACE(std::string(unit.name));
+        switch (unit.rule) {
+        case Rule::Identity:
+            EXPECT_TRUE(unit.factor.empty() && unit.offset.empty());
+            break;
+        case Rule::Scale:
+            EXPECT_EQ(toBase(unit, Extended(1.0)), reference::nearest(std::string(unit.factor)));
+            break;
+        case Rule::Affine:
+            // b × factor + offset at b = 0 is the offset, at b = 1 factor + offset.
+            EXPECT_EQ(fromBase(unit, Extended()), reference::nearest(std::string(unit.offset)));
+            EXPECT_EQ(fromBase(unit, Extended(1.0)),
+                      Reference(std::string(unit.factor).c_str()) +
+                          Reference(std::string(unit.offset).c_str()));
+            break;
+        }
+    }
+}
+
+TEST(Catalogue, EveryUnitOnceInCatalogueOrderWithADefinition) {
+    std::vector<const Unit*> expected;
+    for (const CategoryInfo& info : categories()) {
+        for (const Unit& unit : info.units) {
+            EXPECT_EQ(unit.category, info.id) << unit.name;
+            expected.push_back(&unit);
+        }
+    }
+    std::vector<const Unit*> all;
+    for (const Unit& unit : allUnits()) {
+        all.push_back(&unit);
+        EXPECT_FALSE(unit.definition.empty()) << unit.name;
+    }
+    EXPECT_EQ(all, expected);
 }
 
 TEST(Catalogue, FromBaseIsATrueDivision) {
@@ -186,10 +216,10 @@ TEST(Catalogue, FromBaseIsATrueDivision) {
     // bit for some inputs; the rule must be the division.
     const Unit* foot = findUnit(Category::Length, "ft");
     ASSERT_NE(foot, nullptr);
-    const Extended footInMetres("0.3048");
+    const Reference footInMetres("0.3048");
     for (int i = 1; i < 2000; ++i) {
-        const long double b = static_cast<long double>(i) / 7.0L;
-        EXPECT_EQ(fromBase(*foot, b), Extended(b) / footInMetres) << i << "/7";
+        const Extended b = Extended(static_cast<double>(i)) / Extended(7.0);
+        EXPECT_EQ(fromBase(*foot, b), Reference(b) / footInMetres) << i << "/7";
     }
 }
 
@@ -198,15 +228,15 @@ TEST(Catalogue, TemperatureRulesApplyTheOffsetInTheRightOrder) {
     const Unit* kelvin = findUnit(Category::Temperature, "K");
     ASSERT_NE(fahrenheit, nullptr);
     ASSERT_NE(kelvin, nullptr);
-    EXPECT_EQ(toBase(*fahrenheit, 212.0L), 100.0L);
+    EXPECT_EQ(toBase(*fahrenheit, Extended(212.0)), Extended(100.0));
     // °C = (°F - 32) / 1.8 and °F = °C × 1.8 + 32, one rounding per step.
-    const Extended ratio("1.8");
-    const Extended offset("32");
-    EXPECT_EQ(toBase(*fahrenheit, 50.0L), Extended(Extended("50") - offset) / ratio);
-    EXPECT_EQ(fromBase(*fahrenheit, 37.0L), Extended(Extended("37") * ratio) + offset);
-    EXPECT_EQ(toBase(*kelvin, 0.0L), Extended("-273.15").get());
-    EXPECT_EQ(fromBase(*kelvin, 0.0L), Extended("273.15").get());
-    EXPECT_EQ(fromBase(*kelvin, -273.15L), 0.0L);
+    const Reference ratio("1.8");
+    const Reference offset("32");
+    EXPECT_EQ(toBase(*fahrenheit, Extended(50.0)), Reference(Reference("50") - offset) / ratio);
+    EXPECT_EQ(fromBase(*fahrenheit, Extended(37.0)), Reference(Reference("37") * ratio) + offset);
+    EXPECT_EQ(toBase(*kelvin, Extended()), Reference("-273.15").get());
+    EXPECT_EQ(fromBase(*kelvin, Extended()), Reference("273.15").get());
+    EXPECT_EQ(fromBase(*kelvin, Reference("-273.15").get()), Extended());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "czech_locale.h"
+#include "mpfr_reference.h"
 #include "tramelo/convert_command.h"
 #include "tramelo/errors.h"
 
@@ -92,15 +93,16 @@ TEST_F(ConvertCommandTest, ZeroStaysZeroInEveryScaledCategory) {
 
 TEST_F(ConvertCommandTest, BaseValueIsRoundedToDoubleBetweenTheTwoRules) {
     // x ft -> ft goes x * 0.3048 (rounded to double) / 0.3048: not always x.
+    const Extended foot = reference::nearest("0.3048");
     int differing = 0;
     for (int i = 1; i <= 200; ++i) {
         const std::string text = std::to_string(i / 10) + "." + std::to_string(i % 10);
-        const long double x = readNumber(text, DecimalSeparator());
+        const Extended x = reference::nearest(text);
         const double got = convert(Category::Length, text, "ft", "ft");
-        const auto base = static_cast<double>(x * 0.3048L);
+        const double base = (x * foot).toDouble();
         EXPECT_EQ(command.baseValue(), base);
-        EXPECT_EQ(got, static_cast<double>(static_cast<long double>(base) / 0.3048L));
-        differing += got != static_cast<double>(x) ? 1 : 0;
+        EXPECT_EQ(got, (Extended(base) / foot).toDouble());
+        differing += got != x.toDouble() ? 1 : 0;
     }
     EXPECT_GT(differing, 0);
 }
@@ -163,7 +165,7 @@ TEST_F(ConvertCommandTest, WorkingValuesPersistThroughMessages) {
     outcome = run(Category::Length, "7", "[vyberte]", "yd");
     EXPECT_EQ(outcome.text, "Nevybrali jste jednotky");
     EXPECT_EQ(command.baseValue(), 5.0);
-    EXPECT_EQ(command.resultValue(), static_cast<double>(5.0L / 0.9144L));
+    EXPECT_EQ(command.resultValue(), (Extended(5.0) / reference::nearest("0.9144")).toDouble());
 
     // A typed text that names no unit is treated as no unit at all: never a
     // stale result, which could belong to another category.

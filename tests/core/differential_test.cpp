@@ -2,12 +2,10 @@
 // Compares the reader, the writer and the whole convert command with an
 // independent computation in GNU MPFR and GMP on a few thousand random inputs,
 // so that a rounding fault cannot hide behind hand-picked cases.
+#include "mpfr_reference.h"
 #include "tramelo/convert_command.h"
 #include "tramelo/errors.h"
 #include "tramelo/number_text.h"
-
-#include <gmp.h>
-#include <mpfr.h>
 
 #include <gtest/gtest.h>
 
@@ -21,54 +19,7 @@
 namespace tramelo {
 namespace {
 
-// An MPFR number limited to the range and precision of one binary format, so
-// that rounding, overflow and gradual underflow match that format's.
-class Mpfr {
-public:
-    Mpfr(mpfr_prec_t precision, mpfr_exp_t emin, mpfr_exp_t emax) : emin_(emin), emax_(emax) {
-        mpfr_init2(value_, precision);
-    }
-    Mpfr(const Mpfr&) = delete;
-    Mpfr& operator=(const Mpfr&) = delete;
-    ~Mpfr() { mpfr_clear(value_); }
-
-    static Mpfr extended() { return {64, -16444, 16384}; }
-    static Mpfr binary64() { return {53, -1073, 1024}; }
-
-    // Rounds text (with '.' as the point) to the format; false on overflow.
-    bool read(const std::string& text) {
-        return finish(mpfr_strtofr(value_, text.c_str(), nullptr, 10, MPFR_RNDN));
-    }
-    bool set(long double x) { return finish(mpfr_set_ld(value_, x, MPFR_RNDN)); }
-
-    template <typename Op> bool compute(Op op) { return finish(op(value_)); }
-
-    [[nodiscard]] long double asLongDouble() const { return mpfr_get_ld(value_, MPFR_RNDN); }
-    [[nodiscard]] double asDouble() const { return mpfr_get_d(value_, MPFR_RNDN); }
-    mpfr_ptr get() { return value_; }
-
-private:
-    bool finish(int ternary) {
-        const mpfr_exp_t savedMin = mpfr_get_emin();
-        const mpfr_exp_t savedMax = mpfr_get_emax();
-        mpfr_set_emin(emin_);
-        mpfr_set_emax(emax_);
-        ternary = mpfr_check_range(value_, ternary, MPFR_RNDN);
-        mpfr_subnormalize(value_, ternary, MPFR_RNDN);
-        mpfr_set_emin(savedMin);
-        mpfr_set_emax(savedMax);
-        return !mpfr_inf_p(value_);
-    }
-
-    mpfr_exp_t emin_;
-    mpfr_exp_t emax_;
-    mpfr_t value_;
-};
-
-bool sameBits(long double a, long double b) {
-    // Only the 80 value bits count; the rest of the storage is padding.
-    return std::memcmp(&a, &b, 10) == 0;
-}
+using Mpfr = reference::Number;
 
 std::string randomDigits(std::mt19937_64& rng, int count) {
     std::string digits;
@@ -103,8 +54,9 @@ TEST(Differential, ReadingMatchesMpfrAtExtendedPrecision) {
             continue;
         }
         ASSERT_EQ(result.status, ReadStatus::Ok) << ours;
-        EXPECT_TRUE(sameBits(result.value, expected.asLongDouble()))
-            << ours << " read as " << result.value << ", MPFR " << expected.asLongDouble();
+        EXPECT_EQ(result.value.bits(), expected.asExtended().bits())
+            << ours << " read as " << ::testing::PrintToString(result.value) << ", MPFR "
+            << ::testing::PrintToString(expected.asExtended());
         ++read;
     }
     EXPECT_GT(read, 3000);
@@ -210,11 +162,12 @@ TEST(Differential, ConversionsMatchMpfrStepByStep) {
         // rounded to double: each step one MPFR operation with its rounding.
         Mpfr number = Mpfr::extended();
         ASSERT_TRUE(number.read(input));
-        const auto apply = [](Mpfr& target, const Unit& unit, long double x, bool toBase) {
+        const auto apply = [](Mpfr& target, const Unit& unit, Extended x, bool toBase) {
+            // The constants from their decimals, rounded here.
             Mpfr factor = Mpfr::extended();
             Mpfr offset = Mpfr::extended();
-            factor.set(unit.factor);
-            offset.set(unit.offset);
+            factor.read(unit.factor.empty() ? "1" : std::string(unit.factor));
+            offset.read(unit.offset.empty() ? "0" : std::string(unit.offset));
             target.set(x);
             if (unit.rule == Rule::Scale) {
                 return target.compute([&](mpfr_ptr v) {
@@ -241,11 +194,11 @@ TEST(Differential, ConversionsMatchMpfrStepByStep) {
         Mpfr base = Mpfr::extended();
         Mpfr baseDouble = Mpfr::binary64();
         bool finite =
-            apply(base, from, number.asLongDouble(), true) && baseDouble.set(base.asLongDouble());
+            apply(base, from, number.asExtended(), true) && baseDouble.set(base.asExtended());
         Mpfr result = Mpfr::extended();
         Mpfr resultDouble = Mpfr::binary64();
         finite = finite && apply(result, to, baseDouble.asDouble(), false) &&
-                 resultDouble.set(result.asLongDouble());
+                 resultDouble.set(result.asExtended());
 
         ConvertCommand command;
         const ConvertRequest request{info.id, input, from.name, to.name, DecimalSeparator()};

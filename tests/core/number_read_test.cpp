@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "czech_locale.h"
+#include "mpfr_reference.h"
 #include "tramelo/errors.h"
 #include "tramelo/number_text.h"
 
@@ -20,7 +21,9 @@ const DecimalSeparator kComma = DecimalSeparator::fromText(",");
 struct ReadCase {
     std::string text;
     DecimalSeparator separator;
-    std::optional<long double> expected; // nullopt: not a number
+    // The decimal whose nearest extended value the text reads as; nullopt:
+    // not a number.
+    std::optional<std::string> expected;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) {
@@ -83,27 +86,27 @@ TEST_P(ReadTable, ReadsExactlyOrRejects) {
         return;
     }
     ASSERT_EQ(result.status, ReadStatus::Ok);
-    EXPECT_EQ(result.value, *c.expected);
-    EXPECT_EQ(std::signbit(result.value), std::signbit(*c.expected));
+    // The bits: a -0 must not read as +0.
+    EXPECT_EQ(result.value.bits(), reference::nearest(*c.expected).bits()) << *c.expected;
 }
 
-const std::optional<long double> kNaN = std::nullopt;
+const std::optional<std::string> kNaN = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     Grammar, ReadTable,
     ::testing::Values(
-        ReadCase{"12", kDot, 12.0L}, ReadCase{"  12  ", kDot, 12.0L}, ReadCase{"+12", kDot, 12.0L},
-        ReadCase{"0012.000", kDot, 12.0L}, ReadCase{"-1.5", kDot, -1.5L},
-        ReadCase{"+.5", kDot, 0.5L}, ReadCase{"5.", kDot, 5.0L}, ReadCase{".", kDot, 0.0L},
-        ReadCase{"-.", kDot, -0.0L}, ReadCase{"-0", kDot, -0.0L}, ReadCase{"-0.000", kDot, -0.0L},
-        ReadCase{"1e3", kDot, 1000.0L}, ReadCase{"1E+3", kDot, 1000.0L},
-        ReadCase{"1e0000000000003", kDot, 1000.0L}, ReadCase{"1e-3", kDot, 1e-3L},
-        ReadCase{".e5", kDot, 0.0L}, ReadCase{"2e", kDot, 2.0L}, ReadCase{"2E+", kDot, 2.0L},
-        ReadCase{"2E-", kDot, 2.0L}, ReadCase{"1609.344", kDot, 1609.344L},
-        ReadCase{"0.1", kDot, 0.1L}, ReadCase{"1e500", kDot, 1e500L},
-        ReadCase{"1e0500", kDot, 1e500L}, ReadCase{"-1e4000", kDot, -1e4000L},
-        ReadCase{"1e4932", kDot, 1e4932L}, ReadCase{"1e-400", kDot, 1e-400L},
-        ReadCase{"12.5e-1", kDot, 1.25L},
+        ReadCase{"12", kDot, "12"}, ReadCase{"  12  ", kDot, "12"}, ReadCase{"+12", kDot, "12"},
+        ReadCase{"0012.000", kDot, "12"}, ReadCase{"-1.5", kDot, "-1.5"},
+        ReadCase{"+.5", kDot, "0.5"}, ReadCase{"5.", kDot, "5"}, ReadCase{".", kDot, "0"},
+        ReadCase{"-.", kDot, "-0"}, ReadCase{"-0", kDot, "-0"}, ReadCase{"-0.000", kDot, "-0"},
+        ReadCase{"1e3", kDot, "1000"}, ReadCase{"1E+3", kDot, "1000"},
+        ReadCase{"1e0000000000003", kDot, "1000"}, ReadCase{"1e-3", kDot, "1e-3"},
+        ReadCase{".e5", kDot, "0"}, ReadCase{"2e", kDot, "2"}, ReadCase{"2E+", kDot, "2"},
+        ReadCase{"2E-", kDot, "2"}, ReadCase{"1609.344", kDot, "1609.344"},
+        ReadCase{"0.1", kDot, "0.1"}, ReadCase{"1e500", kDot, "1e500"},
+        ReadCase{"1e0500", kDot, "1e500"}, ReadCase{"-1e4000", kDot, "-1e4000"},
+        ReadCase{"1e4932", kDot, "1e4932"}, ReadCase{"1e-400", kDot, "1e-400"},
+        ReadCase{"12.5e-1", kDot, "1.25"},
         // not numbers
         ReadCase{"", kDot, kNaN}, ReadCase{"   ", kDot, kNaN}, ReadCase{"+", kDot, kNaN},
         ReadCase{"-", kDot, kNaN}, ReadCase{"e5", kDot, kNaN}, ReadCase{"1 e3", kDot, kNaN},
@@ -123,10 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Separator, ReadTable,
-    ::testing::Values(ReadCase{"1,5", kComma, 1.5L}, ReadCase{"1.5", kComma, kNaN},
-                      ReadCase{",", kComma, 0.0L}, ReadCase{"-,", kComma, -0.0L},
-                      ReadCase{"-1,25e2", kComma, -125.0L}, ReadCase{"1,000", kComma, 1.0L},
-                      ReadCase{"1٫5", DecimalSeparator::fromText("٫"), 1.5L},
+    ::testing::Values(ReadCase{"1,5", kComma, "1.5"}, ReadCase{"1.5", kComma, kNaN},
+                      ReadCase{",", kComma, "0"}, ReadCase{"-,", kComma, "-0"},
+                      ReadCase{"-1,25e2", kComma, "-125"}, ReadCase{"1,000", kComma, "1"},
+                      ReadCase{"1٫5", DecimalSeparator::fromText("٫"), "1.5"},
                       ReadCase{"1\xD9", DecimalSeparator::fromText("٫"), kNaN}),
     nameOfRow);
 
@@ -199,7 +202,7 @@ TEST(ReadNumber, RaisesWithTheWholeTextInTheMessage) {
             EXPECT_STREQ(error.kind(), "EConvertError");
         }
     }
-    EXPECT_EQ(readNumber(" 12 ", kDot), 12.0L);
+    EXPECT_EQ(readNumber(" 12 ", kDot), Extended(12.0));
 
     const std::string withNul("1\0"
                               "2",
@@ -215,37 +218,45 @@ TEST(ReadNumber, RaisesWithTheWholeTextInTheMessage) {
 // Correct rounding to the 64-bit significand, also where only a digit far
 // behind the first ones decides.
 TEST(ReadNumber, RoundsCorrectlyAtHalfwayPoints) {
-    const long double two64 = 18446744073709551616.0L;                 // 2^64: neighbours 2 apart
+    const Extended two64(18446744073709551616.0); // 2^64: neighbours 2 apart
+    const Extended two(2.0);
+    const Extended four(4.0);
     EXPECT_EQ(readNumber("18446744073709551617", kDot), two64);        // tie to even
-    EXPECT_EQ(readNumber("18446744073709551619", kDot), two64 + 4.0L); // tie to even, up
+    EXPECT_EQ(readNumber("18446744073709551619", kDot), two64 + four); // tie to even, up
     const std::string zeros(4000, '0');
-    EXPECT_EQ(readNumber("18446744073709551617." + zeros + "1", kDot), two64 + 2.0L);
+    EXPECT_EQ(readNumber("18446744073709551617." + zeros + "1", kDot), two64 + two);
     EXPECT_EQ(readNumber("18446744073709551617." + zeros, kDot), two64);
     EXPECT_EQ(readNumber("18446744073709551616" + zeros + "9e-4001", kDot), two64);
     // Just below the midpoint 2^64 + 3, by 10^-4000.
-    EXPECT_EQ(readNumber("18446744073709551618." + std::string(4000, '9'), kDot), two64 + 2.0L);
+    EXPECT_EQ(readNumber("18446744073709551618." + std::string(4000, '9'), kDot), two64 + two);
 }
 
 TEST(ReadNumber, GradualUnderflow) {
-    const long double tiniest = std::numeric_limits<long double>::denorm_min();
+    const Extended tiniest = Extended::fromBits({0, 1});
     EXPECT_EQ(readNumber("3.6451995318824746025e-4951", kDot), tiniest);
     EXPECT_EQ(readNumber("2e-4951", kDot), tiniest);
-    EXPECT_EQ(readNumber("1.8e-4951", kDot), 0.0L);
-    EXPECT_EQ(readNumber("1e-4952", kDot), 0.0L);
-    EXPECT_TRUE(std::signbit(readNumber("-1e-4952", kDot)));
-    EXPECT_EQ(readNumber("3.3621031431120935063e-4932", kDot),
-              std::numeric_limits<long double>::min());
+    EXPECT_EQ(readNumber("1.8e-4951", kDot), Extended());
+    EXPECT_EQ(readNumber("1e-4952", kDot), Extended());
+    EXPECT_TRUE(readNumber("-1e-4952", kDot).signBit());
+    const Extended smallestNormal = Extended::fromBits({1, std::uint64_t{1} << 63U});
+    EXPECT_EQ(readNumber("3.3621031431120935063e-4932", kDot), smallestNormal);
+    // The largest subnormal, and texts just either side of the halfway point
+    // between it and the smallest normal number (3.36210314311209350608042e-4932).
+    const Extended largestSubnormal = Extended::fromBits({0, ~std::uint64_t{0} >> 1U});
+    EXPECT_EQ(readNumber("3.36210314311209350590e-4932", kDot), largestSubnormal);
+    EXPECT_EQ(readNumber("3.3621031431120935060804e-4932", kDot), largestSubnormal);
+    EXPECT_EQ(readNumber("3.3621031431120935060805e-4932", kDot), smallestNormal);
 }
 
 TEST(ReadNumber, DigitStringBeyondTheExtendedRangeIsNotANumber) {
     const std::string zeros4932(4932, '0');
     // D = 10^4932 fits; D = 2 * 10^4932 does not, whatever the exponent.
-    EXPECT_EQ(readNumber("1" + zeros4932 + "e-4932", kDot), 1.0L);
+    EXPECT_EQ(readNumber("1" + zeros4932 + "e-4932", kDot), Extended(1.0));
     EXPECT_EQ(scanNumber("2" + zeros4932 + "e-4932", kDot).status, ReadStatus::NotANumber);
     EXPECT_EQ(scanNumber("." + zeros4932 + "00", kDot).status, ReadStatus::Ok);
     EXPECT_EQ(scanNumber("1" + zeros4932 + "0e-4933", kDot).status, ReadStatus::NotANumber);
     // Leading zeros don't count towards D's size.
-    EXPECT_EQ(readNumber(zeros4932 + zeros4932 + "7", kDot), 7.0L);
+    EXPECT_EQ(readNumber(zeros4932 + zeros4932 + "7", kDot), Extended(7.0));
 }
 
 TEST(ReadNumber, AMegabyteOfDigits) {
@@ -255,18 +266,18 @@ TEST(ReadNumber, AMegabyteOfDigits) {
     EXPECT_EQ(scanNumber(ones, kDot).status, ReadStatus::NotANumber);
     EXPECT_EQ(scanNumber("0." + ones, kDot).status, ReadStatus::NotANumber);
     EXPECT_EQ(scanNumber(ones + "e-4999", kDot).status, ReadStatus::NotANumber);
-    EXPECT_EQ(readNumber("." + std::string(1 << 20, '0') + "1", kDot), 0.0L);
-    EXPECT_EQ(readNumber(std::string(1 << 20, '0') + "12", kDot), 12.0L);
-    EXPECT_EQ(readNumber("0." + std::string(4932, '3'), kDot), 1.0L / 3.0L);
+    EXPECT_EQ(readNumber("." + std::string(1 << 20, '0') + "1", kDot), Extended());
+    EXPECT_EQ(readNumber(std::string(1 << 20, '0') + "12", kDot), Extended(12.0));
+    EXPECT_EQ(readNumber("0." + std::string(4932, '3'), kDot), Extended(1.0) / Extended(3.0));
 }
 
 using ReadUnderCzechLocale = CzechLocale;
 
 TEST_F(ReadUnderCzechLocale, IgnoresTheProcessLocale) {
-    EXPECT_EQ(readNumber("1609.344", kDot), 1609.344L);
+    EXPECT_EQ(readNumber("1609.344", kDot), reference::nearest("1609.344"));
     EXPECT_EQ(scanNumber("1609,344", kDot).status, ReadStatus::NotANumber);
-    EXPECT_EQ(readNumber("1609,344", kComma), 1609.344L);
-    EXPECT_EQ(readNumber("1e-3", kDot), 1e-3L);
+    EXPECT_EQ(readNumber("1609,344", kComma), reference::nearest("1609.344"));
+    EXPECT_EQ(readNumber("1e-3", kDot), reference::nearest("1e-3"));
 }
 
 } // namespace

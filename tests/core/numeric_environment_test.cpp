@@ -17,7 +17,12 @@ namespace {
 // fixture gives the next test the mode it found, even when a check fails.
 class NumericEnvironment : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(std::fegetenv(&saved_), 0); }
+    void SetUp() override {
+        ASSERT_EQ(std::fegetenv(&saved_), 0);
+        // An overflow flag that an earlier test in this process left set
+        // would trap as soon as a test unmasks the overflow exception.
+        ASSERT_EQ(std::feclearexcept(FE_ALL_EXCEPT), 0);
+    }
     void TearDown() override { std::fesetenv(&saved_); }
 
 private:
@@ -72,9 +77,8 @@ TEST_F(NumericEnvironment, RestoresExtendedPrecisionOfTheX87) {
     const Unit* inch = findUnit(Category::Length, "in");
     ASSERT_NE(foot, nullptr);
     ASSERT_NE(inch, nullptr);
-    volatile long double one = 1.0L; // keep the arithmetic at run time
-    const auto base = static_cast<double>(toBase(*foot, one));
-    EXPECT_EQ(static_cast<double>(fromBase(*inch, base)), 12.0);
+    const double base = toBase(*foot, Extended(1.0)).toDouble();
+    EXPECT_EQ(fromBase(*inch, base).toDouble(), 12.0);
 }
 #endif
 

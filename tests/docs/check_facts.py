@@ -55,6 +55,7 @@ class Unit:
     rule: str
     factor: str
     offset: str
+    definition: str
     category: "Category" = field(repr=False)
 
     @property
@@ -79,7 +80,8 @@ class Facts:
             category = Category(item["key"], item["caption"], [], item["common_order"])
             for unit in item["units"]:
                 category.units.append(Unit(unit["name"], unit["rule"], unit["factor"],
-                                           unit["offset"], category))
+                                           unit["offset"], unit.get("definition", ""),
+                                           category))
             self.categories.append(category)
         self.units = [unit for category in self.categories for unit in category.units]
         self.messages = data["messages"]

@@ -64,20 +64,6 @@ std::string jsonString(const QString& text) {
     return jsonString(text.toStdString());
 }
 
-// The shortest decimal that reads back as exactly this extended value: the
-// decimal the catalogue's literal was written as, since every definition has
-// fewer significant digits than the format keeps.
-std::string decimalText(long double value) {
-    for (int digits = 1; digits <= 21; ++digits) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*Lg", digits, value);
-        if (std::strtold(text, nullptr) == value) {
-            return text;
-        }
-    }
-    std::abort(); // 21 significant digits always read back
-}
-
 std::string_view ruleName(tramelo::Rule rule) {
     switch (rule) {
     case tramelo::Rule::Identity:
@@ -95,12 +81,14 @@ std::string_view ruleName(tramelo::Rule rule) {
 struct UnitFacts {
     std::string_view name;
     std::string_view rule;
-    std::string factor; // the decimal the unit's factor is defined by
-    std::string offset; // likewise its offset, "0" where it has none
+    std::string_view factor;     // the decimal the unit is defined by, "1" where it has none
+    std::string_view offset;     // likewise its offset, "0" where it has none
+    std::string_view definition; // what the unit is, in English
 };
 
 UnitFacts unitFacts(const tramelo::Unit& unit) {
-    return {unit.name, ruleName(unit.rule), decimalText(unit.factor), decimalText(unit.offset)};
+    return {unit.name, ruleName(unit.rule), unit.factor.empty() ? "1" : unit.factor,
+            unit.offset.empty() ? "0" : unit.offset, unit.definition};
 }
 
 void printCategory(std::ostream& out, const tramelo::CategoryInfo& category) {
@@ -112,7 +100,8 @@ void printCategory(std::ostream& out, const tramelo::CategoryInfo& category) {
         out << between << "\n    {\"name\": " << jsonString(facts.name)
             << ", \"rule\": " << jsonString(facts.rule)
             << ", \"factor\": " << jsonString(facts.factor)
-            << ", \"offset\": " << jsonString(facts.offset) << '}';
+            << ", \"offset\": " << jsonString(facts.offset)
+            << ",\n     \"definition\": " << jsonString(facts.definition) << '}';
         between = ",";
     }
     out << "],\n   \"common_order\": [";

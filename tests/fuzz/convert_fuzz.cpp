@@ -187,7 +187,7 @@ void runAndCheck(Session& s) {
             if (read.status != ReadStatus::Ok) {
                 expect = Expect::ConvertError;
                 fault = true;
-            } else if (const auto b = stored(toBase(*source, read.value))) {
+            } else if (const auto b = stored(toBase(*source, longDoubleOf(read.value)))) {
                 base = *b;
             } else {
                 expect = Expect::Overflow;

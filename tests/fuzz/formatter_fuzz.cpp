@@ -58,9 +58,10 @@ int lastPlace(Pattern pattern, std::string_view text) {
 
 // A double's exponent has at most three digits (E-324 ... E+308), an extended
 // value's four (E-4951 ... E+4932).
-void checkOne(long double value, Pattern pattern, DecimalSeparator separator,
+void checkOne(Extended extended, Pattern pattern, DecimalSeparator separator,
               std::size_t exponentDigits) {
-    const std::string text = formatPattern(pattern, value, separator);
+    const long double value = longDoubleOf(extended);
+    const std::string text = formatPattern(pattern, extended, separator);
     const bool shaped = pattern == Pattern::Fixed
                             ? hasFixedShape(text, separator)
                             : hasScientificShape(text, separator, exponentDigits);
@@ -77,7 +78,7 @@ void checkOne(long double value, Pattern pattern, DecimalSeparator separator,
               "the written text doesn't read back", plain);
         return;
     }
-    check(std::signbit(back.value) == (text.front() == '-'), "sign lost in writing", text);
+    check(back.value.signBit() == (text.front() == '-'), "sign lost in writing", text);
 
     // The absolute slack covers extended subnormals, where both the reading
     // back and the tolerance itself are rounded to a multiple of the smallest
@@ -85,11 +86,11 @@ void checkOne(long double value, Pattern pattern, DecimalSeparator separator,
     const long double tolerance = 0.5L * std::pow(10.0L, lastPlace(pattern, text)) +
                                   1e-17L * std::fabs(value) +
                                   2.0L * std::numeric_limits<long double>::denorm_min();
-    const long double error = std::fabs(back.value - value);
+    const long double error = std::fabs(longDoubleOf(back.value) - value);
     check(error <= tolerance, "the written text is further than half a unit from the value", text);
 }
 
-void checkValue(long double value, DecimalSeparator separator, std::size_t exponentDigits) {
+void checkValue(Extended value, DecimalSeparator separator, std::size_t exponentDigits) {
     checkOne(value, Pattern::Fixed, separator, exponentDigits);
     checkOne(value, Pattern::Scientific, separator, exponentDigits);
 }
@@ -103,24 +104,15 @@ void run(const std::uint8_t* data, std::size_t size) {
     std::memcpy(&d, bytes.text(8).data(), 8);
 
     bool haveExtended = false;
-    long double x = 0.0L;
+    Extended x;
     if (bytes.remaining() >= 10) {
-        // Sign and exponent in the top 16 bits, the 64-bit significand with its
-        // explicit integer bit, which must be set exactly for normal numbers.
-        std::uint64_t significand = 0;
-        std::uint16_t signExponent = 0;
-        std::memcpy(&significand, bytes.text(8).data(), 8);
-        std::memcpy(&signExponent, bytes.text(2).data(), 2);
-        if ((signExponent & 0x7FFFU) == 0) {
-            significand &= ~(std::uint64_t{1} << 63);
-        } else {
-            significand |= std::uint64_t{1} << 63;
-        }
-        unsigned char raw[sizeof(long double)] = {};
-        std::memcpy(raw, &significand, 8);
-        std::memcpy(raw + 8, &signExponent, 2);
-        std::memcpy(&x, raw, 10);
-        haveExtended = std::isfinite(x);
+        // The 64-bit significand, then the sign and exponent; fromBits sets
+        // the explicit integer bit as the exponent says.
+        ExtendedBits bits;
+        std::memcpy(&bits.significand, bytes.text(8).data(), 8);
+        std::memcpy(&bits.signExponent, bytes.text(2).data(), 2);
+        x = Extended::fromBits(bits);
+        haveExtended = x.isFinite();
     }
     const DecimalSeparator separator = separatorFromByte(bytes.byte());
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,30 @@
 #endif
 
 namespace tramelo::fuzz {
+
+// The fuzz targets are built for x86, where long double is the extended
+// format: their independent figures come from the compiler's and the C
+// library's long double, and these two carry a value across exactly.
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
+              "the fuzz targets take their figures from the x87 long double");
+
+inline Extended extendedOf(long double x) noexcept {
+    ExtendedBits bits;
+    std::memcpy(&bits.significand, &x, sizeof bits.significand);
+    std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&x) + 8,
+                sizeof bits.signExponent);
+    return Extended::fromBits(bits);
+}
+
+inline long double longDoubleOf(Extended x) noexcept {
+    const ExtendedBits bits = x.bits();
+    long double value = 0.0L;
+    std::memcpy(&value, &bits.significand, sizeof bits.significand);
+    std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &bits.signExponent,
+                sizeof bits.signExponent);
+    return value;
+}
 
 // Stops the run with a readable report; libFuzzer then saves the input.
 [[noreturn]] inline void fail(const char* what, std::string_view detail) {

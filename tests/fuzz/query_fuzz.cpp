@@ -295,7 +295,7 @@ std::string programQuery(Bytes& bytes, DecimalSeparator separator) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tramelo;
     using namespace tramelo::fuzz;
-    static const std::vector<ModelUnit> units = allUnits();
+    static const std::vector<ModelUnit> units = tramelo::fuzz::allUnits();
 
     Bytes bytes(data, size);
     const DecimalSeparator separator = separatorFromByte(bytes.byte());

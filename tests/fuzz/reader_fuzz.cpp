@@ -148,12 +148,12 @@ locale_t cLocale() {
     return locale;
 }
 
-bool sameValue(long double a, long double b) {
-    return a == b && std::signbit(a) == std::signbit(b);
+bool sameValue(Extended a, Extended b) {
+    return a.bits() == b.bits();
 }
 
-void checkWritable(long double value, DecimalSeparator separator, std::string_view text) {
-    check(std::isfinite(value), "the reader returned a value that is not finite", text);
+void checkWritable(Extended value, DecimalSeparator separator, std::string_view text) {
+    check(value.isFinite(), "the reader returned a value that is not finite", text);
     const std::string fixed = formatPattern(Pattern::Fixed, value, separator);
     check(hasFixedShape(fixed, separator), "a read value writes in a malformed fixed pattern",
           fixed);
@@ -173,7 +173,7 @@ void run(const std::uint8_t* data, std::size_t size) {
     // readNumber is scanNumber with a fault for "not a number".
     bool raised = false;
     try {
-        const long double value = readNumber(text, separator);
+        const Extended value = readNumber(text, separator);
         check(result.status == ReadStatus::Ok && sameValue(value, result.value),
               "readNumber and scanNumber disagree", text);
     } catch (const EConvertError& error) {
@@ -196,7 +196,7 @@ void run(const std::uint8_t* data, std::size_t size) {
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos) {
         check(result.status == ReadStatus::Ok, "rejected a zero", text);
-        check(result.value == 0.0L && std::signbit(result.value) == p.negative,
+        check(result.value.isZero() && result.value.signBit() == p.negative,
               "a zero read as something else", text);
         checkWritable(result.value, separator, text);
         return;
@@ -226,7 +226,8 @@ void run(const std::uint8_t* data, std::size_t size) {
         return;
     }
     check(result.status == ReadStatus::Ok, "rejected a number of the grammar within range", text);
-    check(sameValue(result.value, expected), "the value is not the correctly rounded one", text);
+    check(sameValue(result.value, extendedOf(expected)),
+          "the value is not the correctly rounded one", text);
     checkWritable(result.value, separator, text);
 }
 

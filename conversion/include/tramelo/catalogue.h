@@ -4,20 +4,18 @@
 // Every conversion passes through the category's base unit (its first unit).
 // A unit's to-base rule brings a number given in that unit into the base unit,
 // its from-base rule brings a base value out into the unit. All arithmetic is
-// done in x87 extended precision (64-bit significand).
+// done in the 80-bit extended format (64-bit significand), see Extended.
 #pragma once
+
+#include "tramelo/extended.h"
 
 #include <array>
 #include <cstddef>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
 
 namespace tramelo {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the converter computes in 80-bit extended precision (64-bit significand)");
 
 enum class Category { Length, Area, Volume, Mass, Temperature, Speed };
 
@@ -30,11 +28,21 @@ enum class Rule {
     Affine,   // to base: (x - offset) / factor; from base: b * factor + offset
 };
 
+// Everything said about one unit: one row of the catalogue.
 struct Unit {
+    Category category;
     std::string_view name; // the exact text the unit lists show, UTF-8
     Rule rule;
-    long double factor; // Scale and Affine
-    long double offset; // Affine
+    // The constants as decimal text, which the rules use rounded once to the
+    // extended value nearest to it: factor for Scale and Affine, offset for
+    // Affine; empty where the rule has none.
+    std::string_view factor;
+    std::string_view offset;
+    // The unit's place in its category's common order (0 first).
+    std::size_t commonPlace;
+    // What the unit is, in English: its definition and where its factor comes
+    // from ("international yard (1959), exact").
+    std::string_view definition;
 };
 
 struct CategoryInfo {
@@ -53,6 +61,10 @@ struct CategoryInfo {
 
 [[nodiscard]] const CategoryInfo& categoryInfo(Category category) noexcept;
 
+// Every unit of the catalogue: the categories in catalogue order, each one's
+// units in list order.
+[[nodiscard]] std::span<const Unit> allUnits() noexcept;
+
 // The category whose key ("length") or Czech caption ("Délka") equals text exactly.
 [[nodiscard]] std::optional<Category> findCategory(std::string_view text) noexcept;
 
@@ -61,9 +73,12 @@ struct CategoryInfo {
 // nothing.
 [[nodiscard]] const Unit* findUnit(Category category, std::string_view text) noexcept;
 
+inline namespace TRAMELO_EXTENDED_NAMESPACE {
+
 // The two rules, evaluated in extended precision. Either may return an infinity
 // when the exact result lies beyond the extended range; the caller checks.
-[[nodiscard]] long double toBase(const Unit& unit, long double x) noexcept;
-[[nodiscard]] long double fromBase(const Unit& unit, long double b) noexcept;
+[[nodiscard]] Extended toBase(const Unit& unit, Extended x) noexcept;
+[[nodiscard]] Extended fromBase(const Unit& unit, Extended b) noexcept;
 
+} // namespace TRAMELO_EXTENDED_NAMESPACE
 } // namespace tramelo

@@ -38,6 +38,8 @@ struct ConvertOutcome {
     std::string text;
 };
 
+inline namespace TRAMELO_EXTENDED_NAMESPACE {
+
 class ConvertCommand {
 public:
     // Runs the command. A number that can't be read raises EConvertError, a
@@ -55,6 +57,7 @@ private:
 
 // Rounds an extended value to the nearest double; raises EOverflow (leaving
 // nothing changed) when the rounded magnitude is beyond the double range.
-[[nodiscard]] double storeAsDouble(long double value);
+[[nodiscard]] double storeAsDouble(Extended value);
 
+} // namespace TRAMELO_EXTENDED_NAMESPACE
 } // namespace tramelo

@@ -13,12 +13,17 @@
 //   (round to nearest, ties to even, gradual underflow); it is not a number when
 //   the digit string D or the value lies beyond the extended range.
 //   The reader never looks at the process locale: the separator is a parameter.
+//   It never throws, and allocates nothing through operator new; the MPFR
+//   implementation of Extended may take temporary memory of its own through
+//   GMP's allocator for long digit strings.
 //
 // Writer contract (formatPattern):
 //   the magnitude is rounded to 18 significant digits, then half away from zero
 //   to the pattern's last place; "-" stands ahead of the pattern's leading blank
 //   when the written digits are not all zero.
 #pragma once
+
+#include "tramelo/extended.h"
 
 #include <cstdint>
 #include <string>
@@ -58,28 +63,30 @@ private:
 
 enum class ReadStatus { Ok, NotANumber };
 
-struct ReadResult {
-    ReadStatus status;
-    long double value; // meaningful when status is Ok
-};
-
-// Reads text as a number in four steps: the grammar, trimming D's zeros, the
-// range check, correct rounding. Never throws and allocates nothing (the
-// longest digit string that can be in range fits a buffer on the stack);
-// linear in the length of text.
-[[nodiscard]] ReadResult scanNumber(std::string_view text, DecimalSeparator separator) noexcept;
-
-// As scanNumber, but raises EConvertError "'<text>' is not a valid floating
-// point value" for a text that is not a number.
-[[nodiscard]] long double readNumber(std::string_view text, DecimalSeparator separator);
-
 enum class Pattern {
     Fixed,      // " 0.00000000000"
     Scientific, // " 0.0000000000 E+00"
 };
 
+inline namespace TRAMELO_EXTENDED_NAMESPACE {
+
+struct ReadResult {
+    ReadStatus status;
+    Extended value; // meaningful when status is Ok
+};
+
+// Reads text as a number in four steps: the grammar, trimming D's zeros, the
+// range check, correct rounding. Never throws; the longest digit string that
+// can be in range fits a buffer on the stack; linear in the length of text.
+[[nodiscard]] ReadResult scanNumber(std::string_view text, DecimalSeparator separator) noexcept;
+
+// As scanNumber, but raises EConvertError "'<text>' is not a valid floating
+// point value" for a text that is not a number.
+[[nodiscard]] Extended readNumber(std::string_view text, DecimalSeparator separator);
+
 // Writes a finite value with one of the two result patterns.
-[[nodiscard]] std::string formatPattern(Pattern pattern, long double value,
+[[nodiscard]] std::string formatPattern(Pattern pattern, Extended value,
                                         DecimalSeparator separator);
 
+} // namespace TRAMELO_EXTENDED_NAMESPACE
 } // namespace tramelo
