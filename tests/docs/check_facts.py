@@ -19,6 +19,7 @@ rendered with groff first, as man shows them. Without --tool the examples are
 not run.
 """
 import argparse
+import functools
 import html.parser
 import json
 import re
@@ -235,11 +236,16 @@ class HtmlPage(html.parser.HTMLParser):
 
 def render_man(path):
     """The page as man shows it, each paragraph on one line (no filling)."""
+    return rendered_roff(Path(path).read_text(encoding="utf-8"), str(path))
+
+
+@functools.lru_cache(maxsize=16)
+def rendered_roff(source, name):
     result = subprocess.run(
-        ["groff", "-Kutf8", "-man", "-Tutf8", "-rLL=30000n", "-rHY=0", "-P-cbou", str(path)],
-        capture_output=True, text=True, check=False)
+        ["groff", "-Kutf8", "-man", "-Tutf8", "-rLL=30000n", "-rHY=0", "-P-cbou"],
+        input=source, capture_output=True, text=True, check=False)
     if result.returncode != 0:
-        raise SystemExit(f"FAIL: groff can't render {path}: {result.stderr}")
+        raise SystemExit(f"FAIL: groff can't render {name}: {result.stderr}")
     text = result.stdout.replace("\u2212", "-").replace("\u2010", "-")
     return "\n".join(line.rstrip() for line in text.split("\n"))
 
