@@ -181,9 +181,9 @@ Extended::Extended(double value) noexcept
 
 Extended Extended::fromBits(ExtendedBits bits) noexcept {
     if ((bits.signExponent & kExponentMask) == kExponentMask && (bits.significand << 1U) != 0) {
-        return Extended(kQuietNaN);
+        return held(kQuietNaN);
     }
-    return Extended(canonicalIntegerBit(bits));
+    return held(canonicalIntegerBit(bits));
 }
 
 ExtendedBits Extended::bits() const noexcept {
@@ -194,24 +194,24 @@ Extended Extended::fromDecimal(std::string_view leading, std::string_view traili
                                int exponent) noexcept {
     DecimalText text; // NOLINT(cppcoreguidelines-pro-type-member-init): filled before read
     if (!text.assign(leading, trailing, exponent)) {
-        return Extended(kQuietNaN);
+        return held(kQuietNaN);
     }
-    return Extended(rounded([&text](mpfr_ptr result) {
+    return held(rounded([&text](mpfr_ptr result) {
         return mpfr_strtofr(result, text.c_str(), nullptr, 10, MPFR_RNDN);
     }));
 }
 
 Extended operator+(Extended a, Extended b) noexcept {
-    return Extended(apply(mpfr_add, a.bits_, b.bits_));
+    return Extended::held(apply(mpfr_add, a.bits_, b.bits_));
 }
 Extended operator-(Extended a, Extended b) noexcept {
-    return Extended(apply(mpfr_sub, a.bits_, b.bits_));
+    return Extended::held(apply(mpfr_sub, a.bits_, b.bits_));
 }
 Extended operator*(Extended a, Extended b) noexcept {
-    return Extended(apply(mpfr_mul, a.bits_, b.bits_));
+    return Extended::held(apply(mpfr_mul, a.bits_, b.bits_));
 }
 Extended operator/(Extended a, Extended b) noexcept {
-    return Extended(apply(mpfr_div, a.bits_, b.bits_));
+    return Extended::held(apply(mpfr_div, a.bits_, b.bits_));
 }
 
 double Extended::toDouble() const noexcept {
