@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Per-call cost of the conversion core: reading, writing, and the whole
-// convert command (read, convert through the base unit, write).
+// convert command (read, convert through the base unit, write). Built once
+// for each implementation of the extended type the target has
+// (tramelo_core_bench, and tramelo_core_bench_mpfr beside the native one).
 #include "tramelo/convert_command.h"
 #include "tramelo/number_text.h"
 

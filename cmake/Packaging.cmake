@@ -26,6 +26,20 @@ set(TRAMELO_SCREENSHOT_URL "https://tramelo.example.org/screenshot.png")
 
 set(tramelo_generated ${PROJECT_BINARY_DIR}/packaging)
 
+# The package's summary and description, from packaging/description.txt: its
+# first line (after the leading comment lines) is the summary, which the
+# manual page of tramelo also gives as the program's one-line description;
+# the lines after it are the description, as apt shows it.
+file(READ ${PROJECT_SOURCE_DIR}/packaging/description.txt tramelo_description)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY
+    CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/description.txt)
+string(REGEX REPLACE "^(#[^\n]*\n)+" "" tramelo_description "${tramelo_description}")
+string(REGEX REPLACE "\n+$" "" tramelo_description "${tramelo_description}")
+string(FIND "${tramelo_description}" "\n" summary_end)
+string(SUBSTRING "${tramelo_description}" 0 ${summary_end} TRAMELO_SUMMARY)
+math(EXPR summary_end "${summary_end} + 1")
+string(SUBSTRING "${tramelo_description}" ${summary_end} -1 TRAMELO_DESCRIPTION)
+
 # Fills in the @VARIABLES@ of a template and leaves out its leading comment
 # lines (those starting with "#"), for formats that have no comments of their own.
 function(tramelo_configure_data template output)
@@ -134,14 +148,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tramelo)
 set(CPACK_PACKAGE_VENDOR "Tramelo developers")
 set(CPACK_PACKAGE_CONTACT "${TRAMELO_CONTACT}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exact desktop unit converter with a Czech user interface")
-# One string: set() with several arguments would make a list, whose ";"
-# separators end up in the package's description.
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Converts one value between units of length, area, volume, mass, temperature\n"
-    "and speed (32 units), each held by its exact definition. Includes the\n"
-    "command-line tool tramelo-convert and a search provider that answers\n"
-    "conversions typed into GNOME Shell's and KRunner's search.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${TRAMELO_SUMMARY}")
+set(CPACK_PACKAGE_DESCRIPTION "${TRAMELO_DESCRIPTION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${TRAMELO_HOMEPAGE}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

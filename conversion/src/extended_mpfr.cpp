@@ -149,7 +149,7 @@ private:
     }
 
     std::array<mp_limb_t, kLimbs> limbs_{};
-    mpfr_t value_;
+    mpfr_t value_{};
 };
 
 // One step of arithmetic: compute(result) rounds the exact result to 64 bits
@@ -181,9 +181,9 @@ Extended::Extended(double value) noexcept
 
 Extended Extended::fromBits(ExtendedBits bits) noexcept {
     if ((bits.signExponent & kExponentMask) == kExponentMask && (bits.significand << 1U) != 0) {
-        return Extended(kQuietNaN);
+        return held(kQuietNaN);
     }
-    return Extended(canonicalIntegerBit(bits));
+    return held(canonicalIntegerBit(bits));
 }
 
 ExtendedBits Extended::bits() const noexcept {
@@ -192,26 +192,26 @@ ExtendedBits Extended::bits() const noexcept {
 
 Extended Extended::fromDecimal(std::string_view leading, std::string_view trailing,
                                int exponent) noexcept {
-    DecimalText text;
+    DecimalText text; // NOLINT(cppcoreguidelines-pro-type-member-init): filled before read
     if (!text.assign(leading, trailing, exponent)) {
-        return Extended(kQuietNaN);
+        return held(kQuietNaN);
     }
-    return Extended(rounded([&text](mpfr_ptr result) {
+    return held(rounded([&text](mpfr_ptr result) {
         return mpfr_strtofr(result, text.c_str(), nullptr, 10, MPFR_RNDN);
     }));
 }
 
 Extended operator+(Extended a, Extended b) noexcept {
-    return Extended(apply(mpfr_add, a.bits_, b.bits_));
+    return Extended::held(apply(mpfr_add, a.bits_, b.bits_));
 }
 Extended operator-(Extended a, Extended b) noexcept {
-    return Extended(apply(mpfr_sub, a.bits_, b.bits_));
+    return Extended::held(apply(mpfr_sub, a.bits_, b.bits_));
 }
 Extended operator*(Extended a, Extended b) noexcept {
-    return Extended(apply(mpfr_mul, a.bits_, b.bits_));
+    return Extended::held(apply(mpfr_mul, a.bits_, b.bits_));
 }
 Extended operator/(Extended a, Extended b) noexcept {
-    return Extended(apply(mpfr_div, a.bits_, b.bits_));
+    return Extended::held(apply(mpfr_div, a.bits_, b.bits_));
 }
 
 double Extended::toDouble() const noexcept {

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <clocale> // newlocale; strtold_l comes with <cstdlib> (POSIX 2008, glibc)
 #include <cstdlib>
+#include <cstring>
 
 namespace tramelo {
 inline namespace native {
@@ -40,7 +41,7 @@ Extended Extended::fromBits(ExtendedBits bits) noexcept {
     std::memcpy(raw + kSignificandBytes, &bits.signExponent, kSignExponentBytes);
     long double value = 0.0L;
     std::memcpy(&value, raw, sizeof value);
-    return Extended(value);
+    return held(value);
 }
 
 ExtendedBits Extended::bits() const noexcept {
@@ -57,11 +58,11 @@ ExtendedBits Extended::bits() const noexcept {
 
 Extended Extended::fromDecimal(std::string_view leading, std::string_view trailing,
                                int exponent) noexcept {
-    DecimalText text;
+    DecimalText text; // NOLINT(cppcoreguidelines-pro-type-member-init): filled before read
     if (!text.assign(leading, trailing, exponent)) {
-        return Extended(std::numeric_limits<long double>::quiet_NaN());
+        return held(std::numeric_limits<long double>::quiet_NaN());
     }
-    return Extended(strtold_l(text.c_str(), nullptr, cLocale()));
+    return held(strtold_l(text.c_str(), nullptr, cLocale()));
 }
 
 int Extended::decimalDigits(std::span<char> digits) const {

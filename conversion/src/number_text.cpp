@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -169,7 +170,9 @@ Extended roundToExtended(const Significand& s, long long decimalExponent) noexce
     const std::size_t count = s.last - s.first + 1;
     if (count > kMaxSignificantDigits || decimalExponent < kZeroDecimalExponent ||
         decimalExponent > kMaxDecimalExponent) {
-        return {}; // never reached: step 3 refuses such texts
+        // Never reached, as step 3 refuses such texts: an infinity, as for a
+        // value beyond the range.
+        return Extended::fromBits({0x7FFF, std::uint64_t{1} << 63U});
     }
     // Both bounds checked above keep the exponent of the last digit within int.
     const auto exponent = static_cast<int>(decimalExponent - static_cast<long long>(count - 1));

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # fish completion for tramelo-convert: the options, the category (English key
 # or Czech caption) and the units FROM and TO of the category already typed,
-# all from the program itself (--list, --list CATEGORY). fish quotes "n mile"
-# and "gal(UK)" itself.
+# all from the program itself (--help, --list, --list CATEGORY). fish quotes
+# "n mile" and "gal(UK)" itself.
 
 # Prints what the next word is: "option", "separator", "category", "unit
 # CATEGORY", or nothing when nothing is to be completed there.
@@ -55,13 +55,28 @@ function __tramelo_convert_slot
     end
 end
 
+# The options of the program's --help, each with the description given there:
+# the lines "  -h, --help     show this help" of its option list.
+function __tramelo_convert_options
+    set -l program $argv[1]
+    for line in ($program --help </dev/null 2>/dev/null)
+        set -l parts (string match -r -- '^  (-\S.*?)  +(\S.*)$' $line)
+        or continue
+        for option in (string match -ar -- '--?[a-z][a-z-]*' $parts[2])
+            printf '%s\t%s\n' $option $parts[3]
+        end
+    end
+end
+
 # The candidates for the next word, with the other language's name as the
-# description of a category.
+# description of a category. Options only once the word begins with "-".
 function __tramelo_convert_candidates
     set -l program (commandline -opc)[1]
     for slot in (__tramelo_convert_slot)
         set -l fields (string split ' ' -- $slot)
         switch $fields[1]
+            case option
+                string match -q -- '-*' (commandline -ct); and __tramelo_convert_options $program
             case separator
                 printf '%s\t%s\n' . point , comma
             case category
@@ -75,14 +90,5 @@ function __tramelo_convert_candidates
     end
 end
 
-function __tramelo_convert_at_options
-    contains option (__tramelo_convert_slot)
-end
-
-# -k: in the program's order, which is the window's.
+# -k: in the program's order, which is the window's (and --help's for options).
 complete -c tramelo-convert -f -k -a '(__tramelo_convert_candidates)'
-complete -c tramelo-convert -n __tramelo_convert_at_options -l separator -x -d 'Decimal separator'
-complete -c tramelo-convert -n __tramelo_convert_at_options -l list -d 'List the categories or a category\'s units'
-complete -c tramelo-convert -n __tramelo_convert_at_options -l batch -d 'Convert JSON Lines from standard input'
-complete -c tramelo-convert -n __tramelo_convert_at_options -s h -l help -d 'Show the usage'
-complete -c tramelo-convert -n __tramelo_convert_at_options -l version -d 'Show the version'

@@ -56,59 +56,40 @@ TEST(HelpPage, IsACzechPageThatNeedsNothingFromOutside) {
     EXPECT_GT(links, 0);
 }
 
-TEST(HelpPage, ListsEveryCategoryAndUnitByTheNamesTheProgramShows) {
-    const QString page = helpPage();
-    for (const tramelo::CategoryInfo& category : tramelo::categories()) {
-        const QString caption = fromUtf8(category.caption);
-        EXPECT_TRUE(page.contains(QStringLiteral(">%1</td>").arg(caption))) << category.caption;
-        for (const tramelo::Unit& unit : category.units) {
-            EXPECT_TRUE(page.contains(QStringLiteral("<code>%1</code>").arg(fromUtf8(unit.name))))
-                << unit.name;
-        }
-    }
-}
+// The page's units, definitions, messages, captions and access keys are
+// checked against the program's tables with the other documents (docs.facts).
 
-TEST(HelpPage, ExplainsTheMessagesFormatsAndKeys) {
+TEST(HelpPage, ExplainsTheNumberFormatAndTheButtonsKeys) {
     const QString page = helpPage();
-    for (const char* text : {
-             "Nezadali jste žádnou hodnotu.",
-             "Nevybrali jste jednotky",
-             "is not a valid floating point value.",
-             "Floating point overflow.",
-             "<b>Z:</b>",
-             "<b>Do:</b>",
-             "<b>Převeď</b>",
-             "<samp> 1,6093440000 E+03</samp>", // scientific above 1000
-             "<samp> 0,91440000000</samp>",     // eleven decimals up to 1000
-             "<samp>- 17,77777777778</samp>",   // a negative result
-             "<kbd>Alt</kbd>+<kbd>S</kbd>",
-             "<kbd>Alt</kbd>+<kbd>T</kbd>",
-             "<kbd>Alt</kbd>+<kbd>N</kbd>",
-             "Oddělovače tisíců",
-             "<kbd>Mezerník</kbd>",
-         }) {
+    for (const char* text : {"Oddělovače tisíců", "<kbd>Mezerník</kbd>"}) {
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
     }
 }
 
-// The scientific pattern's exponent has as many digits as it needs, at least
-// two: the page's examples are what the program writes.
-TEST(HelpPage, TellsTheExponentsDigitsAsTheProgramWritesThem) {
+// The results the page shows as examples of the two patterns (eleven
+// decimals up to 1000, scientific above, an exponent of as many digits as it
+// needs, at least two; "- " ahead of a negative result) are what the program
+// writes for the conversions they stand for, with the Czech decimal comma.
+TEST(HelpPage, ShowsResultsAsTheProgramWritesThem) {
     const QString page = helpPage().simplified();
     EXPECT_FALSE(page.contains(QStringLiteral("exponentem o dvou číslicích")));
     const struct {
+        tramelo::Category category;
         std::string_view input, source, target;
-        const char* written;
-    } examples[] = {{"1", "mile", "m", " 1,6093440000 E+03"},
-                    {"1e300", "m", "ft", " 3,2808398950 E+300"}};
+    } examples[] = {{tramelo::Category::Length, "1", "mile", "m"},
+                    {tramelo::Category::Length, "1e300", "m", "ft"},
+                    {tramelo::Category::Length, "1", "yd", "m"},
+                    {tramelo::Category::Length, "1000", "m", "m"},
+                    {tramelo::Category::Temperature, "0", "°F", "°C"}};
     for (const auto& example : examples) {
         tramelo::ConvertCommand command;
         const tramelo::ConvertOutcome outcome =
-            command.run({tramelo::Category::Length, example.input, example.source, example.target,
+            command.run({example.category, example.input, example.source, example.target,
                          tramelo::DecimalSeparator::fromText(",")});
-        EXPECT_EQ(fromUtf8(outcome.text), QString::fromUtf8(example.written));
+        ASSERT_EQ(outcome.kind, tramelo::ConvertOutcome::Kind::Result) << example.input;
         EXPECT_TRUE(page.contains(QStringLiteral("<samp>%1</samp>").arg(fromUtf8(outcome.text))))
-            << example.written;
+            << example.input << ' ' << example.source << " -> " << example.target << ": "
+            << outcome.text;
     }
 }
 

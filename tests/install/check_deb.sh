@@ -3,12 +3,13 @@
 # Builds the Debian package of a build with CPack into a scratch folder and
 # checks its files, its dependencies and its version.
 #
-#   check_deb.sh <build dir>
+#   check_deb.sh <build dir> <source dir>
 #
 # Exits 77 (skipped) when dpkg-shlibdeps (Debian package dpkg-dev), which
 # works out the dependencies, is not installed.
 set -uo pipefail
 build_dir=$1
+source_dir=$2
 # shellcheck source=tests/install/package.sh
 . "$(dirname "${BASH_SOURCE[0]}")/package.sh"
 
@@ -43,14 +44,13 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/dbus-1/services/org.exam
     grep -qx 'Exec=/usr/libexec/tramelo/tramelo-search' || fail "the D-Bus service file does not start /usr/libexec/tramelo/tramelo-search"
 
 [ "$(dpkg-deb -f "$deb" Package)" = tramelo ] || fail "the package is not named tramelo"
-# What apt and the software centres show, word for word: a stray character
-# from the way the text is put together shows there too, and lintian lets it
-# pass.
-expected_description="exact desktop unit converter with a Czech user interface
- Converts one value between units of length, area, volume, mass, temperature
- and speed (32 units), each held by its exact definition. Includes the
- command-line tool tramelo-convert and a search provider that answers
- conversions typed into GNOME Shell's and KRunner's search."
+# What apt and the software centres show is the text of
+# packaging/description.txt word for word: its first line after the comments
+# is the summary, each further line a line of the description, which the
+# control file indents by one blank. A stray character from the way the build
+# puts the text together shows there too, and lintian lets it pass.
+expected_description=$(sed -n '/^[^#]/,$p' "$source_dir/packaging/description.txt" | sed '1!s/^/ /')
+[ -n "$expected_description" ] || fail_now "packaging/description.txt holds no description"
 description=$(dpkg-deb -f "$deb" Description)
 if [ "$description" != "$expected_description" ]; then
     fail "the package's description differs from the expected text:"

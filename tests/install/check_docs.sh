@@ -3,21 +3,19 @@
 # Installs a build into a scratch prefix and checks the installed manual pages
 # and the release they and the other files name:
 #   - both pages format without a warning from man and groff (as lintian runs them);
-#   - tramelo-convert(1) documents every option of --help, every exit status of
-#     the tool (as the program built from the tool's own table prints them;
-#     the README's table too), every category and every unit of --list, and
-#     its examples print what the page says;
+#   - the examples of tramelo-convert(1) print, run with the installed tool,
+#     what the page says;
 #   - the version of `tramelo-convert --version` is the one of the man pages,
 #     the AppStream release and the Debian changelog, and all of them give the
 #     same release date.
+# What the pages say about the options, exit statuses, categories and units
+# is checked against the program's own tables by docs.facts (tests/docs).
 #
-#   check_docs.sh <build dir> <source dir> <exit codes program>
+#   check_docs.sh <build dir>
 #
 # Exits 77 (skipped) when man (Debian package man-db) is not installed.
 set -uo pipefail
 build_dir=$1
-source_dir=$2
-exit_codes_program=$3
 # shellcheck source=tests/support/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../support/test_lib.sh"
 skip_without_tools man
@@ -54,24 +52,9 @@ for page in tramelo tramelo-convert; do
     page_dates[$page]=$(sed -n 's/^\.TH [^ ]* 1 "\([0-9-]*\)".*/\1/p' <<<"$th")
 done
 
-# The rendered OPTIONS and EXIT STATUS sections and the roff of UNITS.
-section() { # <rendered page> <heading> -> the section's text
-    awk -v heading="$2" '/^[A-Z]/ { inside = ($0 == heading); next } inside' <<<"$1"
-}
 convert_page="$man_dir/tramelo-convert.1.gz"
 if [ -f "$convert_page" ]; then
     rendered=$(MANWIDTH=200 man -l "$convert_page" 2>/dev/null | col -bx)
-    options=$(section "$rendered" OPTIONS)
-    for option in $("$tool" --help | grep -oE -- '(^|[ ,])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z-]+' | sort -u); do
-        grep -qE -- "(^|[ ,])$option([ ,=]|$)" <<<"$options" || fail "tramelo-convert(1) does not document $option"
-    done
-    exit_section=$(section "$rendered" "EXIT STATUS")
-    codes=$("$exit_codes_program")
-    [ -n "$codes" ] || fail "$exit_codes_program printed no exit codes"
-    for code in $codes; do
-        grep -qE "^ {7}$code( |$)" <<<"$exit_section" || fail "tramelo-convert(1) does not document exit status $code"
-        grep -qE "^\| $code \|" "$source_dir/README.md" || fail "the README's table does not document exit status $code"
-    done
     # The examples: each "$ command" of the page, run, prints what follows it.
     examples=$(PATH="$prefix/bin:$PATH" python3 - "$rendered" <<'PYTHON'
 import os, re, subprocess, sys
@@ -105,16 +88,6 @@ PYTHON
         grep '^FAIL: ' <<<"$examples"
         fail "an example of tramelo-convert(1) does not print what the page says"
     fi
-    roff=$(zcat "$convert_page")
-    units_roff=$(awk '/^\.SH UNITS/ { inside = 1; next } /^\.SH/ { inside = 0 } inside' <<<"$roff")
-    while IFS=$'\t' read -r key caption; do
-        grep -qxF ".BR $key \" (\" $caption )" <<<"$units_roff" ||
-            fail "the UNITS of tramelo-convert(1) lack the category $key ($caption)"
-        while IFS= read -r unit; do
-            grep -qxF -e ".BR $unit ," -e ".BR \"$unit\" ," <<<"$units_roff" ||
-                fail "the UNITS of tramelo-convert(1) lack the $key unit '$unit'"
-        done < <("$tool" --list "$key")
-    done < <("$tool" --list)
 fi
 
 # One release everywhere.
@@ -139,5 +112,5 @@ for date in "${page_dates[@]}" "${metainfo_date-}"; do
     [ "$date" = "${changelog_date-}" ] || fail "release dates differ: changelog ${changelog_date-none}, other '$date'"
 done
 
-finish "Both man pages format cleanly; tramelo-convert(1) documents every option, exit status and unit;" \
+finish "Both man pages format cleanly; the examples of tramelo-convert(1) print what it says;" \
     "version $version and date $changelog_date agree throughout"

@@ -136,7 +136,9 @@ if [ -f "$service" ]; then
         answer=$(bash "$source_dir/tests/search/run_session.sh" "$prefix" C.UTF-8 . \
             gdbus call --session --dest org.example.Tramelo.SearchProvider --object-path /runner \
             --method org.kde.krunner1.Match '1 mile to n mile' 2>"$scratch/bus.log")
-        [[ "$answer" == "([('4:5:1', '1 mile = 0.86897624190 n mile', "* ]] ||
+        # Its answer holds the installed tool's result, without the leading blank.
+        result=$("$prefix/bin/tramelo-convert" length 1 mile "n mile")
+        [[ -n $result && "$answer" == "([('"*"', '1 mile = ${result# } n mile', "* ]] ||
             fail "the bus does not start the installed search provider: $answer $(cat "$scratch/bus.log")"
     else
         missing+=("dbus-run-session and gdbus (Debian packages dbus and libglib2.0-bin)")

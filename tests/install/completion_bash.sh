@@ -34,26 +34,46 @@ check() {
     fi
 }
 
-categories='length|Délka|area|Obsah|volume|Objem|mass|Hmotnost|temperature|Teplota|speed|Rychlost'
+# The words expected come from the program: the categories and units from
+# --list, the options from --help. The quoting cases escape the units' blanks
+# and parentheses as the command line needs them.
+# units CATEGORY [PREFIX]: the category's units that begin with PREFIX.
+units() {
+    "$tool" --list "$1" | awk -v prefix="${2-}" 'index($0, prefix) == 1' | paste -sd'|'
+}
+escaped() { sed -E 's/([ ()])/\\\1/g'; }
+categories=$("$tool" --list | tr '\t' '\n' | paste -sd'|')
+options=$("$tool" --help | grep -oE -- '(^|[ ,])--[a-z-]+' | grep -oE -- '--[a-z-]+' | sort -u |
+    paste -sd'|')
+[[ -n $categories && -n $options && -n $(units mass) ]] ||
+    fail_now "$tool printed no categories, units or options"
+# The quoting cases are each about a unit name of a shape: with a blank,
+# parentheses, a caret, a degree sign.
+for shape in 'length|n| ' 'length|n m| ' 'volume|gal|(' 'volume|gal(U|(' 'volume|liq|(' 'area|m|^' 'temperature|°|°'; do
+    IFS='|' read -r category prefix character <<<"$shape"
+    [[ $(units "$category" "$prefix") == *"$character"* ]] ||
+        fail "the quoting cases need a $category unit beginning with '$prefix' that holds '$character'"
+done
+
 check category_key temperature te
 check category_caption Délka D
 check two_captions 'Obsah|Objem' Ob
 check every_category "$categories" ''
-check mass_units 'kg|lb|grain|oz' mass 1 ''
-check units_of_caption 'kg|lb|grain|oz' Hmotnost 1 lb ''
-check to_after_from 'km/h|m/s|mph' speed 1 mph ''
-check negative_value_is_no_option 'km/h|m/s|mph' speed -5 ''
-check blank_escaped 'n\ mile' length 1 mile n
-check blank_after_backslash 'n\ mile' length 1 mile 'n\ m'
-check blank_in_double_quotes 'n mile' length 1 mile '"n'
-check blank_in_single_quotes 'n mile' length 1 mile "'n"
-check parentheses_escaped 'gal\(UK\)|gal\(US\)' volume 1 gal
-check parentheses_after_backslash 'gal\(UK\)|gal\(US\)' volume 1 'gal\(U'
-check parentheses_in_quotes 'liq.pt(US)' volume 1 l '"liq'
-check caret_as_is 'm^2' area 1 m
-check degree_sign '°C|°F' Teplota 1 K °
-check quoted_category 'kg|lb|grain|oz' "'mass'" 1 ''
-check options '--batch|--help|--list|--separator|--version' -
+check mass_units "$(units mass)" mass 1 ''
+check units_of_caption "$(units mass)" Hmotnost 1 lb ''
+check to_after_from "$(units speed)" speed 1 mph ''
+check negative_value_is_no_option "$(units speed)" speed -5 ''
+check blank_escaped "$(units length n | escaped)" length 1 mile n
+check blank_after_backslash "$(units length 'n m' | escaped)" length 1 mile 'n\ m'
+check blank_in_double_quotes "$(units length n)" length 1 mile '"n'
+check blank_in_single_quotes "$(units length n)" length 1 mile "'n"
+check parentheses_escaped "$(units volume gal | escaped)" volume 1 gal
+check parentheses_after_backslash "$(units volume 'gal(U' | escaped)" volume 1 'gal\(U'
+check parentheses_in_quotes "$(units volume liq)" volume 1 l '"liq'
+check caret_as_is "$(units area m)" area 1 m
+check degree_sign "$(units temperature °)" Teplota 1 K °
+check quoted_category "$(units mass)" "'mass'" 1 ''
+check options "$options" -
 check separator_value '.|,' --separator ''
 check after_separator 'kg|lb|grain|oz' --separator , mass 1 ''
 check after_separator_equals 'oz' --separator = , mass 1 o

@@ -33,20 +33,47 @@ check() {
     fi
 }
 
+# The words expected come from the program: the categories and units from
+# --list, the options from the option lines of --help, each in its order.
+# units CATEGORY [PREFIX]: the category's units that begin with PREFIX.
+units() {
+    "$tool" --list "$1" | awk -v prefix="${2-}" 'index($0, prefix) == 1' | paste -sd'|'
+}
+categories=$("$tool" --list | tr '\t' '\n' | paste -sd'|')
+# options [PATTERN]: the options of --help's option lines ("  -h, --help  show
+# this help") that match PATTERN.
+options() {
+    "$tool" --help | grep -E '^  -' | sed -E 's/^  //; s/  .*//' | grep -oE -- '--?[a-z][a-z-]*' |
+        grep -E -- "${1-}" | awk '!seen[$0]++' | paste -sd'|'
+}
+options=$(options '^--')
+[[ -n $categories && -n $options && -n $(units mass) ]] ||
+    fail_now "$tool printed no categories, units or options"
+# The quoting cases are each about a unit name of a shape: with a blank,
+# parentheses, a caret, a degree sign.
+for shape in 'length|n| ' 'volume|gal|('; do
+    IFS='|' read -r category prefix character <<<"$shape"
+    [[ $(units "$category" "$prefix") == *"$character"* ]] ||
+        fail "the quoting cases need a $category unit beginning with '$prefix' that holds '$character'"
+done
+
 check category_key 'temperature' 'tramelo-convert tem'
 check category_caption 'Délka' 'tramelo-convert Dé'
-check every_category 'length|Délka|area|Obsah|volume|Objem|mass|Hmotnost|temperature|Teplota|speed|Rychlost' 'tramelo-convert '
-check mass_units 'kg|lb|grain|oz' 'tramelo-convert mass 1 '
-check units_of_caption 'kg|lb|grain|oz' 'tramelo-convert Hmotnost 1 lb '
-check negative_value 'km/h|m/s|mph' 'tramelo-convert speed -5 '
-check blank 'n mile' 'tramelo-convert length 1 mile n'
-check blank_in_quotes 'n mile' 'tramelo-convert length 1 mile "n'
-check parentheses 'gal(UK)|gal(US)' 'tramelo-convert volume 1 gal'
-check after_separator 'kg|lb|grain|oz' 'tramelo-convert --separator , mass 1 '
-check after_double_dash '°C|°F|K' 'tramelo-convert -- Teplota 1 '
+check every_category "$categories" 'tramelo-convert '
+check mass_units "$(units mass)" 'tramelo-convert mass 1 '
+check units_of_caption "$(units mass)" 'tramelo-convert Hmotnost 1 lb '
+check negative_value "$(units speed)" 'tramelo-convert speed -5 '
+check blank "$(units length n)" 'tramelo-convert length 1 mile n'
+check blank_in_quotes "$(units length n)" 'tramelo-convert length 1 mile "n'
+check parentheses "$(units volume gal)" 'tramelo-convert volume 1 gal'
+check after_separator "$(units mass)" 'tramelo-convert --separator , mass 1 '
+check after_double_dash "$(units temperature)" 'tramelo-convert -- Teplota 1 '
 check list_takes_one '' 'tramelo-convert --list mass '
 check batch_takes_none '' 'tramelo-convert --batch '
 check nothing_after_to '' 'tramelo-convert mass 1 kg lb '
-check options '--batch|--help|--list|--separator|--version' 'tramelo-convert --'
+check options "$options" 'tramelo-convert --'
+check short_and_long_options "$(options)" 'tramelo-convert -'
+check options_after_separator "$options" 'tramelo-convert --separator , --'
+check no_options_after_category '' 'tramelo-convert mass --'
 
 finish "fish completion: every case completes as expected"

@@ -10,18 +10,22 @@ program received them whole.
 import os
 import pty
 import select
+import subprocess
 import sys
 import tempfile
 import time
 
 PROMPT = b"READY> "
 
-# What is typed (Tab included), and what the completed command prints.
+# What is typed (Tab included), and the arguments the completed command must
+# have received: it prints what the tool prints for them.
 CASES = [
-    ("category, unit and blank escaped", "tramelo-convert len\t1 mi\tn\t\n", " 0.86897624190"),
-    ("open quote closed by readline", 'tramelo-convert Hmot\t1 lb "o\t\n', " 16.00000000000"),
-    ("parentheses escaped", "tramelo-convert volume 1 barr\tl\n", " 158.98729492800"),
-    ("Czech caption", "tramelo-convert Tepl\t0 K \u00b0C\n", "- 273.15000000000"),
+    ("category, unit and blank escaped", "tramelo-convert len\t1 mi\tn\t\n",
+     ["length", "1", "mile", "n mile"]),
+    ("open quote closed by readline", 'tramelo-convert Hmot\t1 lb "o\t\n',
+     ["Hmotnost", "1", "lb", "oz"]),
+    ("parentheses escaped", "tramelo-convert volume 1 barr\tl\n", ["volume", "1", "barrel(US)", "l"]),
+    ("Czech caption", "tramelo-convert Tepl\t0 K \u00b0C\n", ["Teplota", "0", "K", "\u00b0C"]),
 ]
 
 
@@ -66,7 +70,13 @@ def main():
             # The typed line echoes SOUR""CED; only the command prints SOURCED.
             os.write(fd, f"source '{script}'; echo SOUR\"\"CED\n".encode())
             read_until(fd, b"SOURCED\r\n" + PROMPT)
-            for name, typed, expected in CASES:
+            for name, typed, args in CASES:
+                expected = subprocess.run([tool, *args], env=env, capture_output=True,
+                                          text=True, check=False).stdout.rstrip("\n")
+                if not expected:
+                    print(f"FAIL terminal: {name}: tramelo-convert prints no result for {args}")
+                    failures += 1
+                    continue
                 os.write(fd, typed.encode())
                 output = read_until(fd, PROMPT).decode(errors="replace").replace("\r", "")
                 lines = output.split("\n")

@@ -20,6 +20,7 @@
 // the core built both ways and hold the two against each other.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -29,9 +30,7 @@
 #endif
 
 #if defined(TRAMELO_EXTENDED_NATIVE)
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #define TRAMELO_EXTENDED_NAMESPACE native
 #else
@@ -117,11 +116,23 @@ private:
                   "the native implementation needs long double to be the x87 80-bit format; "
                   "configure with TRAMELO_EXTENDED=mpfr (or auto)");
 
-    constexpr explicit Extended(long double value) noexcept : value_(value) {}
+    // A value of the representation; a function, not a constructor, so that
+    // no argument type converts to Extended in one build and not the other.
+    static constexpr Extended held(long double value) noexcept {
+        Extended x;
+        x.value_ = value;
+        return x;
+    }
 
     long double value_ = 0.0L;
 #else
-    constexpr explicit Extended(ExtendedBits bits) noexcept : bits_(bits) {}
+    // A value of the representation; a function, not a constructor, so that
+    // no argument type converts to Extended in one build and not the other.
+    static constexpr Extended held(ExtendedBits bits) noexcept {
+        Extended x;
+        x.bits_ = bits;
+        return x;
+    }
 
     static constexpr std::uint16_t kSign = 0x8000U;
     static constexpr std::uint16_t kExponentMask = 0x7FFFU;
@@ -142,22 +153,22 @@ private:
 inline Extended::Extended(double value) noexcept : value_(value) {}
 
 inline Extended operator+(Extended a, Extended b) noexcept {
-    return Extended(a.value_ + b.value_);
+    return Extended::held(a.value_ + b.value_);
 }
 inline Extended operator-(Extended a, Extended b) noexcept {
-    return Extended(a.value_ - b.value_);
+    return Extended::held(a.value_ - b.value_);
 }
 inline Extended operator*(Extended a, Extended b) noexcept {
-    return Extended(a.value_ * b.value_);
+    return Extended::held(a.value_ * b.value_);
 }
 inline Extended operator/(Extended a, Extended b) noexcept {
-    return Extended(a.value_ / b.value_);
+    return Extended::held(a.value_ / b.value_);
 }
 inline Extended Extended::operator-() const noexcept {
-    return Extended(-value_);
+    return Extended::held(-value_);
 }
 inline Extended Extended::magnitude() const noexcept {
-    return Extended(std::fabs(value_));
+    return Extended::held(std::fabs(value_));
 }
 inline bool operator==(Extended a, Extended b) noexcept {
     return a.value_ == b.value_;
@@ -182,11 +193,11 @@ inline double Extended::toDouble() const noexcept {
 // is done on the bits here, the rest in MPFR.
 
 inline Extended Extended::operator-() const noexcept {
-    return Extended(
+    return Extended::held(
         ExtendedBits{static_cast<std::uint16_t>(bits_.signExponent ^ kSign), bits_.significand});
 }
 inline Extended Extended::magnitude() const noexcept {
-    return Extended(ExtendedBits{exponentField(), bits_.significand});
+    return Extended::held(ExtendedBits{exponentField(), bits_.significand});
 }
 inline bool Extended::isFinite() const noexcept {
     return exponentField() != kExponentMask;

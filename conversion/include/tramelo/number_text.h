@@ -13,9 +13,9 @@
 //   (round to nearest, ties to even, gradual underflow); it is not a number when
 //   the digit string D or the value lies beyond the extended range.
 //   The reader never looks at the process locale: the separator is a parameter.
-//   It never throws, and allocates nothing through operator new; the MPFR
-//   implementation of Extended may take temporary memory of its own through
-//   GMP's allocator for long digit strings.
+//   It never throws, and allocates nothing through operator new. With the
+//   MPFR implementation of Extended, MPFR's reading of the digits takes a
+//   short-lived block through GMP's allocator (malloc) for every number.
 //
 // Writer contract (formatPattern):
 //   the magnitude is rounded to 18 significant digits, then half away from zero

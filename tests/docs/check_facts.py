@@ -1,0 +1,917 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Checks every fact that the project's documents state about the program
+against the program's own tables, as the facts program prints them
+(doc_facts.cpp): the number of units and categories, the lists of categories,
+each unit's row with its definition, the common order of each category, the
+message texts, the window's captions and access keys, the exit codes, the
+options and usage of tramelo-convert, the version, and the examples that can
+be run.
+
+    check_facts.py --source DIR (--facts-program PROGRAM | --facts FILE)
+                   [--tool TRAMELO-CONVERT] [--only DOCUMENT]...
+
+Every stale fact is reported on a line of its own, naming the document and the
+fact ("README.md: unit count says 32, the catalogue has 33"); the exit status
+is 1 when any fact is stale. The documents are read from their sources
+(templates included, whose @VARIABLES@ CMake fills in). The man pages are
+rendered with groff first, as man shows them. Without --tool the examples are
+not run.
+"""
+import argparse
+import functools
+import html.parser
+import json
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ElementTree
+from dataclasses import dataclass, field
+from decimal import Decimal, localcontext
+from pathlib import Path
+
+README = "README.md"
+HELP_PAGE = "resources/Help.html"
+MAN_WINDOW = "packaging/man/tramelo.1.in"
+MAN_TOOL = "packaging/man/tramelo-convert.1.in"
+METAINFO = "packaging/org.example.Tramelo.metainfo.xml.in"
+DESKTOP_FILE = "packaging/org.example.Tramelo.desktop.in"
+DESCRIPTION = "packaging/description.txt"
+DOCUMENTS = (README, HELP_PAGE, MAN_WINDOW, MAN_TOOL, METAINFO, DESKTOP_FILE, DESCRIPTION)
+
+# Number words that count categories ("six categories", "šest kategorií").
+ENGLISH_NUMBERS = {word: n for n, word in enumerate(
+    "zero one two three four five six seven eight nine ten eleven twelve".split())}
+CZECH_NUMBERS = {word: n for n, word in enumerate(
+    "nula jednu dvě tři čtyři pět šest sedm osm devět deset jedenáct dvanáct".split())}
+
+SUPERSCRIPTS = str.maketrans("⁰¹²³⁴⁵⁶⁷⁸⁹⁻", "0123456789-")
+
+
+# The facts ------------------------------------------------------------------
+
+@dataclass
+class Unit:
+    name: str
+    rule: str
+    factor: str
+    offset: str
+    definition: str
+    category: "Category" = field(repr=False)
+
+    @property
+    def is_base(self):
+        return self.category.units[0] is self
+
+
+@dataclass
+class Category:
+    key: str
+    caption: str
+    units: list
+    common_order: list
+
+
+class Facts:
+    def __init__(self, data):
+        self.data = data
+        self.version = data["version"]
+        self.categories = []
+        for item in data["categories"]:
+            category = Category(item["key"], item["caption"], [], item["common_order"])
+            for unit in item["units"]:
+                category.units.append(Unit(unit["name"], unit["rule"], unit["factor"],
+                                           unit["offset"], unit.get("definition", ""),
+                                           category))
+            self.categories.append(category)
+        self.units = [unit for category in self.categories for unit in category.units]
+        self.messages = data["messages"]
+        self.placeholder = data["placeholder"]
+        self.faults = data["faults"]
+        self.exit_codes = data["exit_codes"]
+        self.help = data["help"]
+        self.usage = usage_lines(self.help)
+        self.options = options_in(self.help)
+        self.line_limit = data["line_limit"]
+        self.window = data["window"]
+        self.menus = self.window["menus"]
+        captions = [category.caption for category in self.categories]
+        self.category_menu = next((menu for menu in self.menus
+                                   if [item["caption"] for item in menu["items"]] == captions),
+                                  None)
+
+    def category(self, name):
+        for category in self.categories:
+            if name in (category.key, category.caption):
+                return category
+        return None
+
+
+def usage_lines(help_text):
+    """The usage lines at the top of --help, without "Usage:" and the indent."""
+    lines = []
+    for line in help_text.split("\n"):
+        if not line.strip():
+            break
+        lines.append(re.sub(r"^(Usage:)? +", "", line))
+    return lines
+
+
+OPTION = re.compile(r"(?:^|(?<=[\s,(\[“\"]))(--?[a-z][a-z-]*)")
+
+
+def options_in(text):
+    """The options a text names: "-h", "--list", "--separator" of "--separator=C"."""
+    return sorted(set(OPTION.findall(text)))
+
+
+# Reading the documents --------------------------------------------------------
+
+def flat(text):
+    """The text with every run of white space one blank."""
+    return re.sub(r"\s+", " ", text).strip()
+
+
+def plain_markdown(text):
+    return text.replace("`", "").replace("**", "")
+
+
+def markdown_spans(text):
+    """The texts marked as code (`...`) or bold (**...**), outside code
+    blocks, white space made single blanks; a menu path (Soubor → Konec) also
+    gives each of its steps."""
+    text = re.sub(r"```.*?```", "", text, flags=re.S)
+    spans = re.findall(r"`([^`]+)`", text) + re.findall(r"\*\*(.+?)\*\*", text, re.S)
+    return marked_texts(spans)
+
+
+def marked_texts(spans):
+    texts = set()
+    for span in spans:
+        span = flat(span)
+        texts.add(span)
+        texts.update(re.split(r"\s*(?:→|->|>)\s*", span))
+    return texts
+
+
+def markdown_table(lines, header):
+    """The rows (lists of cells) of the table whose header row has these cells."""
+    for start, line in enumerate(lines):
+        if markdown_cells(line) == header:
+            rows = []
+            for row in lines[start + 2:]:
+                if not row.startswith("|"):
+                    break
+                rows.append(markdown_cells(row))
+            return rows
+    return None
+
+
+def markdown_cells(line):
+    line = line.strip()
+    if not line.startswith("|"):
+        return None
+    return [cell.strip() for cell in line.strip("|").split("|")]
+
+
+def markdown_section(text, heading):
+    """The text from the heading line to the next heading of its level or above."""
+    level = len(heading) - len(heading.lstrip("#"))
+    match = re.search(r"^" + re.escape(heading) + r"\s*$", text, re.M)
+    if not match:
+        return None
+    end = re.compile(r"^#{1,%d} " % level, re.M).search(text, match.end())
+    return text[match.end():end.start() if end else len(text)]
+
+
+class HtmlPage(html.parser.HTMLParser):
+    """The page's text (a <sup> as "^"), and its tables: rows of cells."""
+
+    def __init__(self, text):
+        super().__init__(convert_charrefs=True)
+        self.parts = []
+        self.tables = []
+        self.cell = None
+        self.marked = []  # the elements open that mark their text: [tag, text]
+        self.spans = []
+        self.feed(text)
+        self.text = "".join(self.parts)
+        self.spans = marked_texts(self.spans)
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "table":
+            self.tables.append([])
+        elif tag == "tr":
+            self.tables[-1].append([])
+        elif tag in ("td", "th"):
+            self.cell = {"text": "", "attrs": dict(attrs), "tag": tag}
+            self.tables[-1][-1].append(self.cell)
+        elif tag == "sup":
+            self.data("^")
+        if tag in self.MARKING:
+            self.marked.append([tag, ""])
+        if tag in ("p", "li", "tr", "td", "th", "h1", "h2", "h3", "br"):
+            self.parts.append("\n")
+
+    # The elements whose text is one thing the page names: a message, a
+    # caption, a key, a table cell.
+    MARKING = ("samp", "b", "code", "kbd", "td", "th")
+
+    def handle_endtag(self, tag):
+        if tag in ("td", "th"):
+            self.cell = None
+        if tag in self.MARKING and self.marked and self.marked[-1][0] == tag:
+            self.spans.append(self.marked.pop()[1])
+
+    def handle_data(self, data):
+        self.data(data)
+
+    def data(self, text):
+        self.parts.append(text)
+        for marked in self.marked:
+            marked[1] += text
+        if self.cell is not None:
+            self.cell["text"] += text
+
+
+def render_man(path):
+    """The page as man shows it, each paragraph on one line (no filling)."""
+    return rendered_roff(Path(path).read_text(encoding="utf-8"), str(path))
+
+
+@functools.lru_cache(maxsize=16)
+def rendered_roff(source, name):
+    result = subprocess.run(
+        ["groff", "-Kutf8", "-man", "-Tutf8", "-rLL=30000n", "-rHY=0", "-P-cbou"],
+        input=source, capture_output=True, text=True, check=False)
+    if result.returncode != 0:
+        raise SystemExit(f"FAIL: groff can't render {name}: {result.stderr}")
+    text = result.stdout.replace("\u2212", "-").replace("\u2010", "-")
+    return "\n".join(line.rstrip() for line in text.split("\n"))
+
+
+ROFF_ESCAPES = {r"\&": "", r"\-": "-", r"\(aq": "'", r"\(lq": "“", r"\(rq": "”",
+                r"\(dq": '"', r"\(co": "©", r"\(->": "→", r"\(mu": "×", r"\|": "",
+                r"\ ": " ", r"\e": "\\", r"\[u2026]": "…", r"\[u066B]": "\u066b"}
+
+
+def roff_text(text):
+    text = re.sub(r"\\f[BIRP]", "", text)
+    for escape, replacement in ROFF_ESCAPES.items():
+        text = text.replace(escape, replacement)
+    return text
+
+
+def roff_spans(source):
+    """The texts a man page's source sets in bold or italics: the arguments of
+    .B and .I (all of it) and of .BR, .RB, .IR, .RI, .BI, .IB (each), and
+    \\fB...\\fR within a line."""
+    spans = []
+    for line in source.split("\n"):
+        macro = re.match(r"^\.(B|I|BR|RB|IR|RI|BI|IB)\s+(.*)$", line)
+        if macro:
+            args = [quoted.replace('""', '"') if quoted else bare for quoted, bare in
+                    re.findall(r'"((?:[^"]|"")*)"|(\S+)', macro.group(2))]
+            spans += [" ".join(args)] if macro.group(1) in ("B", "I") else args
+        spans += re.findall(r"\\f[BI](.*?)\\f[RP]", line)
+    return marked_texts(roff_text(span) for span in spans)
+
+
+def man_sections(rendered):
+    sections = {}
+    name = None
+    for line in rendered.split("\n"):
+        if re.match(r"^[A-Z][A-Z ]+$", line):
+            name = line
+            sections[name] = []
+        elif name is not None and line:
+            sections[name].append(line)
+    return sections
+
+
+# Numbers as the documents write them ----------------------------------------
+
+def numbers_in(text, separator):
+    """Every number the text states, as exact decimals: digits grouped by
+    blanks (10 000), the decimal separator of the document, powers written
+    10^-10, 10⁻¹⁰ or 10<sup>−10</sup>, and a mantissa times a power of ten."""
+    text = re.sub(r"[⁰¹²³⁴⁵⁶⁷⁸⁹⁻]+", lambda m: "^" + m.group().translate(SUPERSCRIPTS), text)
+    text = text.replace("\u2212", "-")
+    number = re.compile(
+        r"(?<![\d.,])(\d{1,3}(?:[ \u00a0\u2009\u202f]\d{3})+(?!\d)|\d+)"
+        r"(?:" + re.escape(separator) + r"(\d+))?"
+        r"(?:\s*[×x·]\s*10\^(-?\d+)|\^(-?\d+))?")
+    values = []
+    with localcontext() as context:
+        context.prec = 60
+        for match in number.finditer(text):
+            whole, fraction, times_power, power = match.groups()
+            value = Decimal(re.sub(r"\D", "", whole) + "." + (fraction or "0"))
+            if times_power is not None:
+                value *= Decimal(10) ** int(times_power)
+            elif power is not None:
+                value = value ** int(power)
+            values.append(value)
+    return values
+
+
+def as_written(decimal_text, separator):
+    """A decimal as a document would write it: 100, 0.9144, 6.479891e-05."""
+    value = Decimal(decimal_text)
+    exponent = value.adjusted()
+    text = format(value, "f") if -6 <= exponent <= 15 else format(value, "e")
+    return text.replace(".", separator)
+
+
+# The report -----------------------------------------------------------------
+
+class Report:
+    def __init__(self):
+        self.failures = []
+        self.checked = 0
+
+    def check(self, ok, document, fact):
+        self.checked += 1
+        failure = f"{document}: {fact}"
+        if not ok and failure not in self.failures:
+            self.failures.append(failure)
+        return ok
+
+
+# The checks shared by the documents -----------------------------------------
+
+def check_unit_count(report, document, text, facts, word, required=True):
+    """Every "N units" ("N jednotek") of the text is the catalogue's count."""
+    counts = [int(n) for n in re.findall(r"\b(\d+) " + word + r"\b", flat(text))]
+    if required:
+        report.check(counts, document, f"states no unit count ('{len(facts.units)} {word}')")
+    for count in counts:
+        report.check(count == len(facts.units), document,
+                     f"unit count says {count}, the catalogue has {len(facts.units)}")
+
+
+def check_category_count(report, document, text, facts, word, numbers):
+    for said in re.findall(r"(\w+) " + word, flat(text)):
+        count = int(said) if said.isdigit() else numbers.get(said.lower())
+        if count is not None:
+            report.check(count == len(facts.categories), document,
+                         f"category count says '{said}' ({count}), "
+                         f"the catalogue has {len(facts.categories)}")
+
+
+def category_form(word, name):
+    """Whether word is name, or name in another grammatical form: "lengths",
+    "délku", "teploty" for "length", "Délka", "Teplota" (the name without a
+    final vowel, and at most two more letters)."""
+    word, name = word.lower(), name.lower()
+    stem = name[:-1] if name[-1] in "aeiouy" else name
+    return word == name or (word.startswith(stem) and len(word) - len(stem) <= 2)
+
+
+LIST_GAP = re.compile(r"^(?:\s*,\s*(?:and |or |a |nebo )?|\s+(?:and|or|a|nebo)\s+)$")
+
+
+def category_lists(text, facts):
+    """The lists of category names in the text: runs of three or more names
+    (keys, captions or their forms) between commas and "and"/"a", each name
+    as (category index, word, match)."""
+    runs = []
+    current = []
+    last_end = None
+    for match in re.finditer(r"\w+", text):
+        word = match.group()
+        index = next((i for i, category in enumerate(facts.categories)
+                      if category_form(word, category.key) or
+                      category_form(word, category.caption)), None)
+        if index is None:
+            continue
+        if current and LIST_GAP.match(text[last_end:match.start()]):
+            current.append((index, word, match))
+        else:
+            if len(current) >= 3:
+                runs.append(current)
+            current = [(index, word, match)]
+        last_end = match.end()
+    if len(current) >= 3:
+        runs.append(current)
+    return runs
+
+
+def check_category_lists(report, document, text, facts, required=True):
+    """Every list of categories names them all, in the catalogue's order."""
+    runs = category_lists(flat(text), facts)
+    expected = list(range(len(facts.categories)))
+    if required:
+        report.check(runs, document, "lists no categories ("
+                     + ", ".join(category.key for category in facts.categories) + ")")
+    for run in runs:
+        said = ", ".join(word for _, word, _ in run)
+        indices = [index for index, _, _ in run]
+        missing = [facts.categories[i].key for i in expected if i not in indices]
+        if missing:
+            report.check(False, document,
+                         f"the category list '{said}' lacks {', '.join(missing)}")
+        else:
+            report.check(indices == expected, document,
+                         f"the category list '{said}' is not in the catalogue's order ("
+                         + ", ".join(category.key for category in facts.categories) + ")")
+
+
+def check_texts(report, document, spans, texts):
+    """Each (what, text) is one of the texts the document marks (as code, in
+    bold, ...), whole: a message with a character more or less is another."""
+    for what, expected in texts:
+        report.check(flat(expected) in spans, document, f"{what} '{expected}' not found")
+
+
+def fault_pattern(fault, form):
+    """The fault's text with the quoted input as any text ('abc', '…', 'text')."""
+    text = fault[form]
+    quoted = re.escape(flat(text)).replace(re.escape("'…'"), "'[^']*'")
+    return quoted
+
+
+def check_fault(report, document, text, fault, form, prefix=""):
+    shown = prefix + fault[form]
+    pattern = r"(?<!\w)" + re.escape(prefix) + fault_pattern(fault, form) + r"(?!\w)"
+    report.check(re.search(pattern, flat(text)), document, f"fault text '{shown}' not found")
+
+
+def check_unit_rows(report, document, rows, facts, separator, base_phrase):
+    """rows: (category name as written, [(unit name, definition)]) in document
+    order; compares them with the catalogue, unit by unit."""
+    said_categories = [name for name, _ in rows]
+    expected_categories = [category for category in facts.categories]
+    for category in expected_categories:
+        if not any(category_named(name, category) for name in said_categories):
+            report.check(False, document,
+                         f"the unit table has no category {category.caption} ({category.key})")
+    for name, units in rows:
+        category = next((c for c in expected_categories if category_named(name, c)), None)
+        if category is None:
+            report.check(False, document,
+                         f"the unit table's category '{name}' is not one of the catalogue")
+            continue
+        said_names = [unit for unit, _ in units]
+        expected_names = [unit.name for unit in category.units]
+        for unit in category.units:
+            report.check(unit.name in said_names, document,
+                         f"the unit table has no row for unit '{unit.name}' ({category.key})")
+        for said in said_names:
+            report.check(said in expected_names, document,
+                         f"the unit table's row '{said}' ({category.key}) "
+                         "is not a unit of the catalogue")
+        if sorted(said_names) == sorted(expected_names):
+            report.check(said_names == expected_names, document,
+                         f"the unit table lists {category.key}'s units as "
+                         f"{', '.join(said_names)}; the catalogue's order is "
+                         f"{', '.join(expected_names)}")
+        for said, definition in units:
+            unit = next((u for u in category.units if u.name == said), None)
+            if unit is not None:
+                check_definition(report, document, unit, definition, separator, base_phrase)
+    order = [next((i for i, c in enumerate(expected_categories) if category_named(name, c)), -1)
+             for name, _ in rows]
+    known = [i for i in order if i >= 0]
+    report.check(known == sorted(known), document,
+                 "the unit table's categories are not in the catalogue's order")
+
+
+def category_named(said, category):
+    """Whether a table's category cell names the category ("Délka",
+    "Délka (length)", "length (Délka)")."""
+    words = set(re.findall(r"\w+", said))
+    return category.caption in words or category.key in words
+
+
+def check_definition(report, document, unit, definition, separator, base_phrase):
+    """The definition says "base unit" for the base unit; any other states
+    the factor (not 1 for an affine rule, whose formula leaves it out) and
+    the offset."""
+    fact = f"the definition of '{unit.name}' ({unit.category.key}), '{flat(definition)}',"
+    if unit.is_base:
+        report.check(base_phrase in definition, document, f"{fact} does not say '{base_phrase}'")
+        return
+    stated = numbers_in(definition, separator)
+    with localcontext() as context:
+        context.prec = 60
+        factor, offset = Decimal(unit.factor), Decimal(unit.offset)
+        if unit.rule != "affine" or factor != 1:
+            report.check(factor in stated, document,
+                         f"{fact} does not state its factor {as_written(unit.factor, separator)}")
+        if offset != 0:
+            report.check(offset in stated, document,
+                         f"{fact} does not state its offset {as_written(unit.offset, separator)}")
+
+
+def check_window_texts(report, document, spans, facts, items=True):
+    """The captions of the window's controls and menus (and of the menus'
+    items but the categories, which the category lists check) are marked
+    texts of the document."""
+    texts = [("caption", caption) for caption in facts.window["controls"].values()]
+    for menu in facts.menus:
+        texts.append(("menu", menu["menu"]["caption"]))
+        if items and menu is not facts.category_menu:
+            texts += [("menu item", item["caption"]) for item in menu["items"]]
+    check_texts(report, document, spans, texts)
+
+
+def check_access_keys(report, document, text, facts):
+    """Alt+X names the menus' access keys, each of them, in menu order where
+    listed together; the category menu's item keys are listed in order
+    ("D, O, B, H, T and R") or each beside its item ("D Délka"); a letter
+    beside any item's caption is that item's key."""
+    text = flat(text)
+    menu_keys = [menu["menu"]["key"] for menu in facts.menus]
+    said = re.findall(r"\bAlt\+([A-Z0-9])\b", text)
+    for key in menu_keys:
+        report.check(key in said, document, f"the access key Alt+{key} of the menu "
+                     f"{next(m['menu']['caption'] for m in facts.menus if m['menu']['key'] == key)} "
+                     "is not given")
+    for key in sorted(set(said)):
+        report.check(key in menu_keys, document,
+                     f"gives the access key Alt+{key}, which no menu has")
+    for run in re.findall(r"Alt\+[A-Z0-9](?:(?:,| and| a|, and)? Alt\+[A-Z0-9]\b)+", text):
+        keys = re.findall(r"Alt\+([A-Z0-9])", run)
+        report.check(keys == menu_keys, document,
+                     f"lists the menus' access keys as '{run}', the window's are "
+                     + ", ".join("Alt+" + key for key in menu_keys))
+    menu = facts.category_menu
+    if not report.check(menu is not None, document, "the window has no menu of the categories"):
+        return
+    item_keys = [item["key"] for item in menu["items"]]
+    runs = [re.findall(r"[A-Z0-9]", run) for run in
+            re.findall(r"(?<![\w+])[A-Z0-9](?:(?:,| and| a|, and) [A-Z0-9](?![\w+]))+", text)]
+    runs = [run for run in runs if len(run) >= 3]
+    for run in runs:
+        report.check(run == item_keys, document,
+                     f"lists the access keys of the menu {menu['menu']['caption']} as "
+                     f"{', '.join(run)}, the window's are {', '.join(item_keys)}")
+    beside = {}
+    for each_menu in facts.menus:
+        for item in each_menu["items"]:
+            for letter in re.findall(r"(?<![\w+])([A-Z0-9]) " + re.escape(item["caption"]) + r"\b",
+                                     text):
+                beside.setdefault(item["caption"], []).append(letter)
+                report.check(letter == item["key"], document,
+                             f"gives {letter} as the access key of {item['caption']}, "
+                             f"the window's is {item['key']}")
+    report.check(runs or all(item["caption"] in beside for item in menu["items"]), document,
+                 f"does not give the access keys of the menu {menu['menu']['caption']} "
+                 f"({', '.join(item_keys)})")
+
+
+def check_line_limit(report, document, text, facts):
+    """The batch line limit, "up to 1 MiB (1 048 576 bytes" and "the limit is
+    1048576", is the tool's."""
+    text = flat(text)
+    said = re.findall(r"\((\d[\d ]*\d) bytes, the line end not counted", text)
+    said += re.findall(r"the limit is (\d+)", text)
+    report.check(said, document, f"does not state the batch line limit ({facts.line_limit} bytes)")
+    for limit in said:
+        report.check(int(limit.replace(" ", "")) == facts.line_limit, document,
+                     f"the batch line limit is given as {limit} bytes, the tool's is "
+                     f"{facts.line_limit}")
+
+
+def check_exit_codes(report, document, said, facts):
+    for code in facts.exit_codes:
+        report.check(code in said, document, f"exit status {code} is not documented")
+    for code in said:
+        report.check(code in facts.exit_codes, document,
+                     f"documents exit status {code}, which tramelo-convert does not have")
+
+
+def check_options(report, document, said, facts, where):
+    for option in facts.options:
+        report.check(option in said, document, f"option {option} is not documented {where}")
+    for option in said:
+        report.check(option in facts.options, document,
+                     f"names option {option} {where}, which tramelo-convert --help does not list")
+
+
+def run_example(tool, command):
+    """What a shell command line starting with tramelo-convert prints, both streams."""
+    env = {"PATH": f"{Path(tool).parent}:/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
+    result = subprocess.run(["bash", "-c", command], env=env, capture_output=True, text=True,
+                            check=False)
+    return (result.stdout + result.stderr).rstrip("\n").split("\n")
+
+
+# The documents ----------------------------------------------------------------
+
+def check_readme(report, source, facts, tool):
+    document = README
+    raw = (source / document).read_text(encoding="utf-8")
+    text = plain_markdown(raw)
+    lines = raw.split("\n")
+
+    check_unit_count(report, document, text, facts, "units")
+    check_category_count(report, document, text, facts, "categories", ENGLISH_NUMBERS)
+    check_category_lists(report, document, text, facts)
+
+    # The table of units and their definitions.
+    table = markdown_table(lines, ["Category", "Unit", "Definition"])
+    if report.check(table is not None, document, "no table of units (Category | Unit | Definition)"):
+        rows = []
+        for category, unit, definition in (row[:3] for row in table):
+            if category:
+                rows.append((category, []))
+            if rows:
+                rows[-1][1].append((unit, definition))
+        check_unit_rows(report, document, rows, facts, ".", "base unit")
+        for category, _ in rows:
+            known = next((c for c in facts.categories if category_named(category, c)), None)
+            if known is not None:
+                report.check(category == f"{known.caption} ({known.key})", document,
+                             f"the unit table's category '{category}' is not written "
+                             f"'{known.caption} ({known.key})'")
+
+    # The search's common order, a table of category and units.
+    table = markdown_table(lines, ["Category", "Order"])
+    if report.check(table is not None, document, "no table of the search order (Category | Order)"):
+        said = {row[0]: [unit.strip() for unit in row[1].split(",")] for row in table}
+        for category in facts.categories:
+            order = said.get(category.caption)
+            report.check(order == category.common_order, document,
+                         f"the search order of {category.caption} is "
+                         f"'{', '.join(order) if order else 'missing'}', the catalogue's is "
+                         f"'{', '.join(category.common_order)}'")
+        for caption in said:
+            report.check(facts.category(caption) is not None, document,
+                         f"the search order names '{caption}', not a category's caption")
+
+    # The search ids number the units through the catalogue.
+    numbering = re.search(r"from `([^`]+)` = 0 to `([^`]+)` = (\d+)", raw)
+    if report.check(numbering, document, "does not say how the units are numbered "
+                    "(from `m` = 0 to `mph` = 31)"):
+        first, last, top = numbering.group(1), numbering.group(2), int(numbering.group(3))
+        report.check((first, last, top) ==
+                     (facts.units[0].name, facts.units[-1].name, len(facts.units) - 1),
+                     document, f"the units are numbered from '{first}' = 0 to '{last}' = {top}; "
+                     f"the catalogue has '{facts.units[0].name}' = 0 to "
+                     f"'{facts.units[-1].name}' = {len(facts.units) - 1}")
+    check_search_ids(report, document, raw, facts)
+
+    # Messages and faults.
+    spans = markdown_spans(raw)
+    check_texts(report, document, spans, [
+        ("message", facts.messages["no_value"]),
+        ("message", facts.messages["no_units"]),
+        ("message", facts.messages["no_help"]),
+        ("message", facts.messages["help_not_opened"]),
+        ("the unit lists' placeholder", facts.placeholder)])
+    check_fault(report, document, text, facts.faults["not_a_number"], "message",
+                facts.faults["not_a_number"]["kind"] + ": ")
+    check_fault(report, document, text, facts.faults["not_a_number"], "window")
+    check_fault(report, document, text, facts.faults["overflow"], "message")
+
+    # The window.
+    check_texts(report, document, spans, [("the window's spoken description",
+                                           facts.window["description"])])
+    check_window_texts(report, document, spans, facts)
+    check_access_keys(report, document, text, facts)
+
+    # The command-line tool: usage, options, exit codes, version.
+    section = markdown_section(raw, "## Command-line tool")
+    if report.check(section is not None, document, "no section '## Command-line tool'"):
+        usage = re.search(r"```sh\n(.*?)```", section, re.S)
+        said = usage.group(1).strip().split("\n") if usage else []
+        report.check(said == facts.usage, document,
+                     f"the usage is '{' / '.join(said)}', tramelo-convert --help says "
+                     f"'{' / '.join(facts.usage)}'")
+        # Options in code: the usage, `--list CATEGORY`, `tramelo-convert --batch`.
+        spans = [span for span in re.findall(r"`([^`\n]+)`", section)
+                 if span.startswith(("-", "tramelo-convert"))]
+        check_options(report, document, options_in("\n".join(said + spans)), facts,
+                      "in '## Command-line tool'")
+    check_line_limit(report, document, text, facts)
+    table = markdown_table(lines, ["Exit status", "Meaning"])
+    if report.check(table is not None, document, "no table of exit statuses"):
+        check_exit_codes(report, document, [int(row[0]) for row in table if row[0].isdigit()],
+                         facts)
+    for said in re.findall(r"tramelo-convert (\d+(?:\.\d+)+)", raw) + \
+            re.findall(r"tramelo_(\d+(?:\.\d+)+)_", raw):
+        report.check(said == facts.version, document,
+                     f"names version {said}, the program is {facts.version}")
+
+    if tool:
+        check_readme_examples(report, document, raw, tool)
+
+
+def check_search_ids(report, document, raw, facts):
+    """A search result's id "A:B:NUMBER" names its units by their places in
+    the catalogue; the README shows results with their names beside."""
+    shown = re.findall(r"'id': <'(\d+):(\d+):[^']*'>, 'name': <'\S+ (.+?) = \S+ (.+?)'>", raw)
+    shown += re.findall(r"\('(\d+):(\d+):[^']*', '\S+ (.+?) = \S+ (.+?)'", raw)
+    report.check(shown, document, "shows no search result with its id")
+    for source, target, source_name, target_name in shown:
+        said = [facts.units[int(i)].name if int(i) < len(facts.units) else None
+                for i in (source, target)]
+        report.check(said == [source_name, target_name], document,
+                     f"the search result id {source}:{target} names units "
+                     f"'{said[0]}' and '{said[1]}' in the catalogue, the result says "
+                     f"'{source_name}' and '{target_name}'")
+
+
+def check_readme_examples(report, document, raw, tool):
+    """The tool's examples print what the README says, and the batch answer
+    is the one to the batch line shown."""
+    for block in re.findall(r"```console\n(.*?)```", raw, re.S):
+        lines = block.rstrip("\n").split("\n")
+        i = 0
+        while i < len(lines):
+            if not lines[i].startswith("$ tramelo-convert"):
+                i += 1
+                continue
+            command = lines[i][2:]
+            i += 1
+            expected = []
+            while i < len(lines) and not lines[i].startswith("$ "):
+                expected.append(lines[i])
+                i += 1
+            got = run_example(tool, command)
+            report.check(got == expected, document,
+                         f"the example '{command}' prints {got!r}, the README says {expected!r}")
+    batch = re.search(r"```json\n(\{\"category\".*?)\n```.*?The answer is\s*```json\n(.*?)\n```",
+                      raw, re.S)
+    if report.check(batch, document, "shows no batch line with its answer"):
+        request, answer = batch.group(1), batch.group(2)
+        got = subprocess.run([tool, "--batch"], input=request + "\n", capture_output=True,
+                             text=True, check=False).stdout.rstrip("\n")
+        report.check(got == answer, document,
+                     f"the batch answer is shown as {answer}, the tool answers {got}")
+
+
+def check_help_page(report, source, facts):
+    document = HELP_PAGE
+    page = HtmlPage((source / document).read_text(encoding="utf-8"))
+    check_unit_count(report, document, page.text, facts, "jednotek")
+    check_category_count(report, document, page.text, facts, "kategori", CZECH_NUMBERS)
+    check_category_lists(report, document, page.text, facts)
+
+    # The table of units: a category cell spans its units' rows.
+    rows = []
+    spans = []
+    table = next((table for table in page.tables
+                  if any("rowspan" in cell["attrs"] for row in table for cell in row)), [])
+    for row in table:
+        cells = [cell for cell in row if cell["tag"] == "td"]
+        if len(cells) == 3 and "rowspan" in cells[0]["attrs"]:
+            rows.append((cells[0]["text"].strip(), []))
+            spans.append(int(cells[0]["attrs"]["rowspan"]))
+            cells = cells[1:]
+        elif len(cells) != 2 or not rows:
+            continue
+        rows[-1][1].append((cells[0]["text"].strip(), cells[1]["text"]))
+    if report.check(rows, document, "no table of units (a category cell with rowspan)"):
+        check_unit_rows(report, document, rows, facts, ",", "základní jednotka")
+        for (name, units), span in zip(rows, spans):
+            category = next((c for c in facts.categories if category_named(name, c)), None)
+            if category is not None:
+                report.check(span == len(category.units) == len(units), document,
+                             f"{name}'s cell spans {span} rows and {len(units)} rows follow; "
+                             f"the category has {len(category.units)} units")
+
+    check_texts(report, document, page.spans, [
+        ("message", facts.messages["no_value"]),
+        ("message", facts.messages["no_units"]),
+        ("the unit lists' placeholder", facts.placeholder)])
+    check_fault(report, document, page.text, facts.faults["not_a_number"], "window")
+    check_fault(report, document, page.text, facts.faults["overflow"], "window")
+    check_window_texts(report, document, page.spans, facts)
+    check_access_keys(report, document, page.text, facts)
+
+
+def check_man_window(report, source, facts):
+    document = MAN_WINDOW
+    text = render_man(source / document)
+    spans = roff_spans((source / document).read_text(encoding="utf-8"))
+    check_unit_count(report, document, text, facts, "units")
+    check_category_lists(report, document, text, facts)
+    check_texts(report, document, spans, [
+        ("message", facts.messages["no_value"]),
+        ("message", facts.messages["no_units"]),
+        ("the unit lists' placeholder", facts.placeholder)])
+    check_window_texts(report, document, spans, facts, items=False)
+    check_access_keys(report, document, text, facts)
+
+
+def check_man_tool(report, source, facts):
+    document = MAN_TOOL
+    text = render_man(source / document)
+    sections = man_sections(text)
+    spans = roff_spans((source / document).read_text(encoding="utf-8"))
+    check_unit_count(report, document, text, facts, "units", required=False)
+    check_category_lists(report, document, text, facts)
+    check_texts(report, document, spans, [
+        ("message", facts.messages["no_value"]),
+        ("message", facts.messages["no_units"]),
+        ("the unit lists' placeholder", facts.placeholder),
+        ("fault", facts.faults["overflow"]["kind"] + ": " + facts.faults["overflow"]["message"]),
+        ("fault kind", facts.faults["not_a_number"]["kind"])])
+    check_fault(report, document, text, facts.faults["not_a_number"], "message")
+
+    synopsis = [line.strip() for line in sections.get("SYNOPSIS", [])]
+    for line in facts.usage:
+        report.check(line in synopsis, document, f"the SYNOPSIS lacks the usage line '{line}'")
+    option_tags = [line for line in sections.get("OPTIONS", []) if re.match(r"^ {7}-", line)]
+    check_options(report, document, options_in("\n".join(option_tags)), facts, "under OPTIONS")
+    check_options(report, document, options_in(text), facts, "in the page")
+    codes = [int(m.group(1)) for line in sections.get("EXIT STATUS", [])
+             if (m := re.match(r"^ {7}(\d+)(?: |$)", line))]
+    check_exit_codes(report, document, codes, facts)
+    check_line_limit(report, document, text, facts)
+
+    # UNITS: per category a tag "key (Caption)" and "name, definition; ...".
+    rows = []
+    for line in sections.get("UNITS", []):
+        if re.match(r"^ {7}\S", line):
+            rows.append((line.strip(), []))
+        elif re.match(r"^ {14}\S", line) and rows:
+            for entry in re.split(r"; ", line.strip().rstrip(".")):
+                name, _, definition = entry.partition(", ")
+                rows[-1][1].append((name, definition))
+    rows = [row for row in rows if row[1]]
+    if report.check(rows, document, "no UNITS section with the units"):
+        check_unit_rows(report, document, rows, facts, ".", "base unit")
+        for name, _ in rows:
+            known = next((c for c in facts.categories if category_named(name, c)), None)
+            if known is not None:
+                report.check(name == f"{known.key} ({known.caption})", document,
+                             f"UNITS names the category '{name}', not "
+                             f"'{known.key} ({known.caption})'")
+
+
+def check_metainfo(report, source, facts):
+    root = ElementTree.parse(source / METAINFO).getroot()
+    lang = "{http://www.w3.org/XML/1998/namespace}lang"
+    for language, word, numbers in (("en", "units", ENGLISH_NUMBERS),
+                                    ("cs", "jednotek", CZECH_NUMBERS)):
+        document = f"{METAINFO} ({language})"
+        text = "\n".join("".join(p.itertext()) for p in root.iter("p")
+                         if p.get(lang, "en") == language)
+        check_unit_count(report, document, text, facts, word)
+        check_category_lists(report, document, text, facts)
+
+
+def check_desktop_file(report, source, facts):
+    entries = dict(line.split("=", 1) for line in
+                   (source / DESKTOP_FILE).read_text(encoding="utf-8").split("\n")
+                   if "=" in line and not line.startswith("#"))
+    for key in ("Comment", "Comment[cs]"):
+        check_category_lists(report, f"{DESKTOP_FILE} ({key})", entries.get(key, ""), facts)
+
+
+def check_description(report, source, facts):
+    document = DESCRIPTION
+    text = (source / document).read_text(encoding="utf-8")
+    text = "\n".join(line for line in text.split("\n") if not line.startswith("#"))
+    check_unit_count(report, document, text, facts, "units")
+    check_category_lists(report, document, text, facts)
+
+
+CHECKS = {
+    README: lambda report, source, facts, tool: check_readme(report, source, facts, tool),
+    HELP_PAGE: lambda report, source, facts, tool: check_help_page(report, source, facts),
+    MAN_WINDOW: lambda report, source, facts, tool: check_man_window(report, source, facts),
+    MAN_TOOL: lambda report, source, facts, tool: check_man_tool(report, source, facts),
+    METAINFO: lambda report, source, facts, tool: check_metainfo(report, source, facts),
+    DESKTOP_FILE: lambda report, source, facts, tool: check_desktop_file(report, source, facts),
+    DESCRIPTION: lambda report, source, facts, tool: check_description(report, source, facts),
+}
+
+
+def check(source, facts, tool=None, only=None):
+    report = Report()
+    for document in only or DOCUMENTS:
+        CHECKS[document](report, Path(source), facts, tool)
+    return report
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--source", required=True)
+    facts_from = parser.add_mutually_exclusive_group(required=True)
+    facts_from.add_argument("--facts-program")
+    facts_from.add_argument("--facts")
+    parser.add_argument("--tool")
+    parser.add_argument("--only", action="append", choices=DOCUMENTS)
+    args = parser.parse_args(argv)
+    if args.facts_program:
+        output = subprocess.run([args.facts_program], capture_output=True, text=True, check=True)
+        data = json.loads(output.stdout)
+    else:
+        data = json.loads(Path(args.facts).read_text(encoding="utf-8"))
+    report = check(args.source, Facts(data), args.tool, args.only)
+    for failure in report.failures:
+        print(f"FAIL: {failure}")
+    if report.failures:
+        print(f"{len(report.failures)} of {report.checked} facts are stale")
+        return 1
+    print(f"{report.checked} facts checked in {len(args.only or DOCUMENTS)} documents")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,421 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The documents check finds each stale fact and names its document and the
+fact. Two tables of cases, each run on scratch copies of the documents:
+
+- a document made stale: one fact of one document changed (a count, a row,
+  a factor, a message, an option, an exit status, a category, a caption, an
+  access key);
+- a program changed: the facts given to the check are the program's with one
+  ordinary change (a unit more, a message reworded, an option or exit status
+  more, a button renamed, an access key moved, a category more), the
+  documents as they are; every document that states the changed fact must be
+  reported.
+
+    check_facts_test.py --source DIR --facts-program PROGRAM --tool TRAMELO-CONVERT
+"""
+import argparse
+import copy
+import json
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+import check_facts  # noqa: E402
+from check_facts import (DESCRIPTION, DESKTOP_FILE, HELP_PAGE, MAN_TOOL,  # noqa: E402
+                         MAN_WINDOW, METAINFO, README, Facts)
+
+failures = []
+
+
+def fail(message):
+    print(f"FAIL: {message}")
+    failures.append(message)
+
+
+def replace(text, old, new, count=1):
+    """text with old replaced; the case is void when old is not there."""
+    if old not in text:
+        raise LookupError(f"'{old}' is not in the document")
+    return text.replace(old, new, count)
+
+
+def remove_line(text, pattern):
+    lines = text.split("\n")
+    kept = [line for line in lines if not re.search(pattern, line)]
+    if len(kept) == len(lines):
+        raise LookupError(f"no line matches '{pattern}'")
+    return "\n".join(kept)
+
+
+def replace_pattern(text, pattern, new):
+    """text with the first match of pattern replaced (new may name groups)."""
+    changed, count = re.subn(pattern, new, text, count=1)
+    if not count:
+        raise LookupError(f"nothing matches '{pattern}'")
+    return changed
+
+
+def drop_last_category(facts):
+    """Removes the last name of the text's first list of categories, with the
+    comma or "and" before it."""
+    def change(text):
+        runs = check_facts.category_lists(text, facts)
+        if not runs:
+            raise LookupError("no list of the categories")
+        before, last = runs[0][-2][2], runs[0][-1][2]
+        return text[:before.end()] + text[last.end():]
+    return change
+
+
+def number_word(numbers, count):
+    return next(word for word, n in numbers.items() if n == count)
+
+
+def free_letter(used):
+    return next(letter for letter in "QXZJWVYUGKLPFM" if letter not in used)
+
+
+def listed(items, conjunction):
+    return ", ".join(items[:-1]) + f" {conjunction} " + items[-1]
+
+
+def stale_document_cases(facts):
+    """(name, document, change of its text, what the failure must say)."""
+    count = len(facts.units)
+    first = facts.categories[0]
+    last = facts.categories[-1]
+    last_unit = last.units[-1]
+    unit = next(u for u in facts.units if u.rule == "scale")
+    comma = unit.factor.replace(".", ",")
+    no_units = facts.messages["no_units"]
+    menu_keys = [menu["menu"]["key"] for menu in facts.menus]
+    last_menu = facts.menus[-1]["menu"]
+    items = facts.category_menu["items"]
+    item_keys = [item["key"] for item in items]
+    free = free_letter(item_keys)
+    moved = items[len(items) // 2]
+    moved_keys = [free if item is moved else item["key"] for item in items]
+    code = facts.exit_codes[-1]
+    option = [o for o in facts.options if o.startswith("--")][-1]
+    categories_en = number_word(check_facts.ENGLISH_NUMBERS, len(facts.categories))
+    categories_cs = number_word(check_facts.CZECH_NUMBERS, len(facts.categories))
+    fewer_en = number_word(check_facts.ENGLISH_NUMBERS, len(facts.categories) - 1)
+    fewer_cs = number_word(check_facts.CZECH_NUMBERS, len(facts.categories) - 1)
+    button = facts.window["controls"]["btnProved"]
+    lacks_last = f"lacks {last.key}"
+    return [
+        ("readme_count", README,
+         lambda t: replace(t, f"{count} units", f"{count + 1} units"),
+         f"unit count says {count + 1}, the catalogue has {count}"),
+        ("readme_category_count", README,
+         lambda t: replace(t, f"{categories_en} categories", f"{fewer_en} categories"),
+         "category count says"),
+        ("readme_row_missing", README,
+         lambda t: remove_line(t, r"^\| \| " + re.escape(last_unit.name) + r" \|"),
+         f"the unit table has no row for unit '{last_unit.name}' ({last.key})"),
+        ("readme_factor", README,
+         lambda t: replace(t, f"| {unit.name} | {unit.factor} ", f"| {unit.name} | {unit.factor}1 "),
+         f"does not state its factor {unit.factor}"),
+        ("readme_rows_swapped", README,
+         lambda t: swap_lines(t, rf"^\| \| {re.escape(first.units[1].name)} \|",
+                              rf"^\| \| {re.escape(first.units[2].name)} \|"),
+         f"the unit table lists {first.key}'s units as"),
+        ("readme_search_order", README,
+         lambda t: replace(t, ", ".join(first.common_order),
+                           ", ".join(reversed(first.common_order))),
+         f"the search order of {first.caption} is"),
+        ("readme_category_list", README, drop_last_category(facts), lacks_last),
+        ("readme_message", README,
+         lambda t: replace(t, f"`{no_units}`", f"`{no_units}x`", 10),
+         f"message '{no_units}' not found"),
+        ("readme_exit_status", README,
+         lambda t: remove_line(t, rf"^\| {code} \|"),
+         f"exit status {code} is not documented"),
+        ("readme_option", README,
+         lambda t: remove_line(t, rf"^- `{option}`"),
+         f"option {option} is not documented"),
+        ("readme_usage", README,
+         lambda t: replace(t, facts.usage[1], facts.usage[1] + " [UNIT]"),
+         "the usage is"),
+        ("readme_example", README,
+         lambda t: replace_pattern(t, r"(```console\n\$ tramelo-convert [^\n]*\n[^\n$]+)",
+                                   r"\g<1>1"),
+         "the example 'tramelo-convert "),
+        ("readme_numbering", README,
+         lambda t: replace(t, f"= {count - 1})", f"= {count})"),
+         f"the units are numbered from '{facts.units[0].name}' = 0 to '{facts.units[-1].name}' = "
+         f"{count}"),
+        ("readme_access_keys", README,
+         lambda t: replace(t, listed(item_keys, "and"), listed(moved_keys, "and")),
+         f"lists the access keys of the menu {facts.category_menu['menu']['caption']} as "
+         + ", ".join(moved_keys)),
+        ("help_count", HELP_PAGE,
+         lambda t: replace(t, f"{count} jednotek", f"{count + 1} jednotek"),
+         f"unit count says {count + 1}, the catalogue has {count}"),
+        ("help_category_count", HELP_PAGE,
+         lambda t: replace(t, f"{categories_cs} kategorií", f"{fewer_cs} kategorií"),
+         "category count says"),
+        ("help_row_missing", HELP_PAGE,
+         lambda t: remove_line(t, f"<code>{re.escape(last_unit.name)}</code>"),
+         f"the unit table has no row for unit '{last_unit.name}' ({last.key})"),
+        ("help_rowspan", HELP_PAGE,
+         lambda t: replace(t, f'rowspan="{len(first.units)}"', f'rowspan="{len(first.units) - 1}"'),
+         f"{first.caption}'s cell spans {len(first.units) - 1} rows"),
+        ("help_factor_with_comma", HELP_PAGE,
+         lambda t: replace(t, f"<td>{comma} ", f"<td>{comma}1 "),
+         f"does not state its factor {comma}"),
+        ("help_factor_with_point", HELP_PAGE,
+         lambda t: replace(t, f"<td>{comma} ", f"<td>{unit.factor} "),
+         f"does not state its factor {comma}"),
+        ("help_base_unit", HELP_PAGE,
+         lambda t: replace(t, "základní jednotka", "jednotka"),
+         f"the definition of '{first.units[0].name}' ({first.key}), 'jednotka"),
+        ("help_message", HELP_PAGE,
+         lambda t: replace(t, f"<samp>{no_units}</samp>", f"<samp>{no_units}x</samp>"),
+         f"message '{no_units}' not found"),
+        ("help_category_list", HELP_PAGE, drop_last_category(facts), lacks_last),
+        ("help_access_key", HELP_PAGE,
+         lambda t: replace(t, f"<kbd>{moved['key']}</kbd> {moved['caption']}",
+                           f"<kbd>{free}</kbd> {moved['caption']}"),
+         f"gives {free} as the access key of {moved['caption']}, the window's is {moved['key']}"),
+        ("man_window_count", MAN_WINDOW,
+         lambda t: replace(t, f"{count} units", f"{count - 1} units"),
+         f"unit count says {count - 1}, the catalogue has {count}"),
+        ("man_window_message", MAN_WINDOW,
+         lambda t: replace(t, no_units, no_units + "x"),
+         f"message '{no_units}' not found"),
+        ("man_window_menu_key", MAN_WINDOW,
+         lambda t: replace(t, f'" Alt+{menu_keys[-1]}', '"'),
+         f"the access key Alt+{last_menu['key']} of the menu {last_menu['caption']} is not given"),
+        ("man_window_caption", MAN_WINDOW,
+         lambda t: replace(t, button, button + "x", 10),
+         f"caption '{button}' not found"),
+        ("man_window_category_list", MAN_WINDOW, drop_last_category(facts), lacks_last),
+        ("man_tool_message", MAN_TOOL,
+         lambda t: replace(t, no_units, no_units + "x"),
+         f"message '{no_units}' not found"),
+        ("man_tool_option", MAN_TOOL,
+         lambda t: replace(t, ".TP\n.B " + option.replace("-", "\\-") + "\n", ".TP\n.B x\n"),
+         f"option {option} is not documented under OPTIONS"),
+        ("man_tool_exit_status", MAN_TOOL,
+         lambda t: replace(t, f".TP\n.B {code}\n", f".TP\n.B {code + 1}\n"),
+         f"exit status {code} is not documented"),
+        ("man_tool_unit_missing", MAN_TOOL,
+         lambda t: replace(t, f".BR {last_unit.name} ,\n", "", 1),
+         f"the unit table has no row for unit '{last_unit.name}' ({last.key})"),
+        ("man_tool_factor", MAN_TOOL,
+         lambda t: replace(t, f"{unit.factor} ", f"{unit.factor}1 "),
+         f"does not state its factor {unit.factor}"),
+        ("man_tool_usage", MAN_TOOL,
+         lambda t: replace(t, ".SH SYNOPSIS\n.B tramelo\\-convert\n",
+                           ".SH SYNOPSIS\n.B tramelo\\-convertx\n"),
+         f"the SYNOPSIS lacks the usage line '{facts.usage[0]}'"),
+        ("man_tool_category_list", MAN_TOOL,
+         lambda t: replace(t, f'", " {last.key} ,', " ,"), lacks_last),
+        ("metainfo_english", METAINFO,
+         lambda t: replace(t, f"{count} units", f"{count + 1} units"),
+         f"{METAINFO} (en): unit count says {count + 1}"),
+        ("metainfo_czech", METAINFO,
+         lambda t: replace_pattern(t, rf"{count}(\s+)jednotek", rf"{count + 1}\g<1>jednotek"),
+         f"{METAINFO} (cs): unit count says {count + 1}"),
+        ("desktop_file", DESKTOP_FILE, drop_last_category(facts),
+         f"{DESKTOP_FILE} (Comment): the category list"),
+        ("description", DESCRIPTION,
+         lambda t: replace(t, f"({count} units)", f"({count + 1} units)"),
+         f"unit count says {count + 1}, the catalogue has {count}"),
+        ("description_category_list", DESCRIPTION, drop_last_category(facts), lacks_last),
+    ]
+
+
+def swap_lines(text, first, second):
+    lines = text.split("\n")
+    i = next(i for i, line in enumerate(lines) if re.search(first, line))
+    j = next(j for j, line in enumerate(lines) if re.search(second, line))
+    lines[i], lines[j] = lines[j], lines[i]
+    return "\n".join(lines)
+
+
+def changed_program_cases(data):
+    """(name, change of the facts, [(document, what the failure must say)]).
+    The new unit, option, exit status and category are ones the program does
+    not have."""
+    facts = Facts(data)
+    count = len(facts.units)
+    last = facts.categories[-1]
+    first_unit, last_unit = facts.units[0].name, facts.units[-1].name
+    new_unit = next(name for name in ("kn", "knot", "kt", "new unit")
+                    if all(unit.name != name for unit in facts.units))
+    new_option = next(name for name in ("--precision", "--digits", "--new-option")
+                      if name not in facts.options)
+    new_code = next(code for code in (3, 4, 5, 65, 66) if code not in facts.exit_codes)
+    no_units = facts.messages["no_units"] + " (reworded)"
+    button = facts.window["controls"]["btnProved"] + "x"
+    items = facts.category_menu["items"]
+    moved = items[len(items) // 2]
+    free = free_letter([item["key"] for item in items])
+    moved_keys = [free if item is moved else item["key"] for item in items]
+
+    def add_unit(changed):
+        category = changed["categories"][-1]
+        category["units"].append({"name": new_unit, "rule": "scale", "factor": "1.852",
+                                  "offset": "0"})
+        category["common_order"].append(new_unit)
+
+    def reword_message(changed):
+        changed["messages"]["no_units"] = no_units
+
+    def add_option(changed):
+        help_lines = changed["help"].split("\n")
+        at = max(i for i, line in enumerate(help_lines) if line.startswith("  -"))
+        help_lines.insert(at + 1, f"  {new_option} N  decimals of the result")
+        changed["help"] = "\n".join(help_lines)
+
+    def add_exit_code(changed):
+        changed["exit_codes"].append(new_code)
+
+    def rename_button(changed):
+        changed["window"]["controls"]["btnProved"] = button
+
+    def move_access_key(changed):
+        menu = next(m for m in changed["window"]["menus"]
+                    if [i["caption"] for i in m["items"]] == [i["caption"] for i in items])
+        next(i for i in menu["items"] if i["caption"] == moved["caption"])["key"] = free
+
+    def change_placeholder(changed):
+        changed["placeholder"] = "[zvolte]"
+
+    def double_line_limit(changed):
+        changed["line_limit"] *= 2
+
+    def add_category(changed):
+        changed["categories"].append({
+            "key": "pressure", "caption": "Tlak",
+            "units": [{"name": "Pa", "rule": "identity", "factor": "1", "offset": "0"}],
+            "common_order": ["Pa"]})
+
+    counted = f"unit count says {count}, the catalogue has {count + 1}"
+    no_row = f"the unit table has no row for unit '{new_unit}' ({last.key})"
+    message = f"message '{no_units}' not found"
+    span = len(last.units)
+    categories = len(facts.categories)
+    return [
+        ("unit_added", add_unit, [
+            (README, counted), (README, no_row), (README, f"the search order of {last.caption} is"),
+            (README, f"the units are numbered from '{first_unit}' = 0 to '{last_unit}' = "
+                     f"{count - 1}"),
+            (HELP_PAGE, counted), (HELP_PAGE, no_row),
+            (HELP_PAGE, f"{last.caption}'s cell spans {span} rows and {span} rows follow; "
+                        f"the category has {span + 1}"),
+            (MAN_WINDOW, counted), (MAN_TOOL, no_row),
+            (METAINFO + " (en)", counted), (METAINFO + " (cs)", counted),
+            (DESCRIPTION, counted)]),
+        ("message_reworded", reword_message, [
+            (README, message), (HELP_PAGE, message), (MAN_WINDOW, message), (MAN_TOOL, message)]),
+        ("option_added", add_option, [
+            (README, f"option {new_option} is not documented"),
+            (MAN_TOOL, f"option {new_option} is not documented under OPTIONS")]),
+        ("exit_code_added", add_exit_code, [
+            (README, f"exit status {new_code} is not documented"),
+            (MAN_TOOL, f"exit status {new_code} is not documented")]),
+        ("button_renamed", rename_button, [
+            (README, f"caption '{button}' not found"), (HELP_PAGE, f"caption '{button}' not found"),
+            (MAN_WINDOW, f"caption '{button}' not found")]),
+        ("access_key_moved", move_access_key, [
+            (README, "the window's are " + ", ".join(moved_keys)),
+            (HELP_PAGE, f"gives {moved['key']} as the access key of {moved['caption']}, "
+                        f"the window's is {free}"),
+            (MAN_WINDOW, "the window's are " + ", ".join(moved_keys))]),
+        ("placeholder_changed", change_placeholder, [
+            (document, "the unit lists' placeholder '[zvolte]' not found")
+            for document in (README, HELP_PAGE, MAN_WINDOW, MAN_TOOL)]),
+        ("line_limit_changed", double_line_limit, [
+            (README, f"bytes, the tool's is {2 * facts.line_limit}"),
+            (MAN_TOOL, f"bytes, the tool's is {2 * facts.line_limit}")]),
+        ("category_added", add_category, [
+            (README, "lacks pressure"), (README, "the unit table has no category Tlak"),
+            (README, f"the catalogue has {categories + 1}"),
+            (HELP_PAGE, "lacks pressure"), (HELP_PAGE, "the unit table has no category Tlak"),
+            (HELP_PAGE, f"the catalogue has {categories + 1}"),
+            (MAN_WINDOW, "lacks pressure"), (MAN_TOOL, "lacks pressure"),
+            (MAN_TOOL, "the unit table has no category Tlak"),
+            (METAINFO + " (en)", "lacks pressure"), (METAINFO + " (cs)", "lacks pressure"),
+            (DESKTOP_FILE + " (Comment)", "lacks pressure"),
+            (DESKTOP_FILE + " (Comment[cs])", "lacks pressure"),
+            (DESCRIPTION, "lacks pressure")]),
+    ]
+
+
+def copy_documents(source, scratch):
+    for document in check_facts.DOCUMENTS:
+        target = scratch / document
+        target.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(source / document, target)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--facts-program", required=True)
+    parser.add_argument("--tool", required=True)
+    args = parser.parse_args(argv)
+    source = Path(args.source)
+    data = json.loads(subprocess.run([args.facts_program], capture_output=True, text=True,
+                                     check=True).stdout)
+    facts = Facts(data)
+
+    with tempfile.TemporaryDirectory() as scratch_name:
+        scratch = Path(scratch_name)
+        copy_documents(source, scratch)
+        baseline = set(check_facts.check(scratch, facts, args.tool).failures)
+        if baseline:
+            print("SKIPPED: the documents are stale (docs.facts says where); the check's "
+                  "own test needs current documents")
+            return 77
+
+        for name, document, change, expected in stale_document_cases(facts):
+            path = scratch / document
+            original = path.read_text(encoding="utf-8")
+            try:
+                path.write_text(change(original), encoding="utf-8")
+            except LookupError as error:
+                fail(f"{name}: can't make {document} stale: {error}")
+                continue
+            try:
+                found = set(check_facts.check(scratch, facts, args.tool, [document]).failures)
+            finally:
+                path.write_text(original, encoding="utf-8")
+            new = found - baseline
+            wanted = expected if expected.startswith(document) else f"{document}: {expected}"
+            if any(failure.startswith(wanted) or (failure.startswith(document) and
+                                                  expected in failure) for failure in new):
+                print(f"ok   {name}: {next(f for f in new if expected in f or f.startswith(wanted))}")
+            else:
+                fail(f"{name}: {document} made stale, expected '{wanted}', the check said "
+                     f"{sorted(new) or 'nothing'}")
+
+        for name, change, expected in changed_program_cases(data):
+            changed = copy.deepcopy(data)
+            change(changed)
+            found = set(check_facts.check(scratch, Facts(changed)).failures) - baseline
+            for document, fact in expected:
+                if any(failure.startswith(f"{document}: ") and fact in failure
+                       for failure in found):
+                    print(f"ok   {name}: {document}: {fact}")
+                else:
+                    fail(f"{name}: the check did not say '{document}: {fact}'; it said "
+                         f"{sorted(found) or 'nothing'}")
+
+    if failures:
+        print(f"{len(failures)} cases failed")
+        return 1
+    print("Every stale fact was found and named")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
