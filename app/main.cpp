@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program: the main window of the unit converter.
 #include "Application.h"
+#include "PlatformChoice.h"
 #include "Startup.h"
 #include "tramelo/numeric_environment.h"
 #include "tramelo/version.h"
@@ -8,8 +9,10 @@
 #include <QCoreApplication>
 
 int main(int argc, char* argv[]) {
-    // The program takes no command line of its own; Qt reads its own options.
-    tramelo::ui::Application application(argc, argv);
+    // The program takes no command line of its own; Qt reads its own options,
+    // and the window-system platform chosen for this desktop as one of them.
+    tramelo::ui::QtCommandLine commandLine(argc, argv, tramelo::ui::chosenPlatform());
+    tramelo::ui::Application application(commandLine.argc(), commandLine.argv());
     // After Qt's own start-up, which loads libraries of its own: the
     // conversions need extended precision and rounding to nearest.
     tramelo::setUpNumericEnvironment();

@@ -28,6 +28,10 @@ packages=(
     # Wayland: Qt's Wayland platform, and weston's headless compositor for the
     # end-to-end test there
     qt6-wayland weston
+    # the program in the real GNOME Shell: the Shell (headless, with Mutter),
+    # Xwayland for X11 programs, the XSETTINGS daemon of
+    # gnome-settings-daemon, and wmctrl for an X11 client's maximise request
+    gnome-shell xwayland gnome-settings-daemon wmctrl
     # the README's screenshots (scripts/screenshot.sh); qt6ct gives the dark
     # colour scheme
     imagemagick qt6ct

@@ -2,7 +2,6 @@
 #include "Accessibility.h"
 
 #include "AccessibleLineEdit.h"
-#include "Announcer.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -18,18 +17,13 @@ namespace {
 // its base classes, most derived first; the first factory that answers
 // makes it.
 QAccessibleInterface* createAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1StringView("QLineEdit")) {
-        auto* lineEdit = qobject_cast<QLineEdit*>(object);
-        // A spin box's line edit is read through its spin box, as Qt does.
-        if (lineEdit != nullptr &&
-            lineEdit->objectName() != QLatin1StringView("qt_spinbox_lineedit")) {
-            return new LineEditAccessible(*lineEdit);
-        }
+    if (className != QLatin1StringView("QLineEdit")) {
         return nullptr;
     }
-    if (className == QLatin1StringView(Announcer::staticMetaObject.className())) {
-        auto* announcer = qobject_cast<Announcer*>(object);
-        return announcer != nullptr ? Announcer::createAccessible(*announcer) : nullptr;
+    auto* lineEdit = qobject_cast<QLineEdit*>(object);
+    // A spin box's line edit is read through its spin box, as Qt does.
+    if (lineEdit != nullptr && lineEdit->objectName() != QLatin1StringView("qt_spinbox_lineedit")) {
+        return new LineEditAccessible(*lineEdit);
     }
     return nullptr;
 }

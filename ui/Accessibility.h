@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What screen readers need of the windows beyond Qt's own accessibility:
-// line edits whose text is read whole, the announcer, names for the unit
-// lists. While no screen reader runs, none of the accessible interfaces is
-// made (Qt makes them when assistive technology asks) and nothing is sent.
+// line edits whose text is read whole and names for the unit lists (the
+// announcer, Announcer.h, brings its own interface). While no screen reader
+// runs, none of the accessible interfaces is made (Qt makes them when
+// assistive technology asks) and nothing is sent.
 #pragma once
 
 class QString;
@@ -10,10 +11,10 @@ class QWidget;
 
 namespace tramelo::ui {
 
-// Installs the program's accessibility factory (line edits, the announcer)
-// so that it is asked before Qt's own, which the application object installs
-// when it is made: call it after that and before the controls are made.
-// Calling it again keeps it first.
+// Installs the program's accessibility factory (for line edits) so that it
+// is asked before Qt's own, which the application object installs when it is
+// made: call it after that and before the controls are made. Calling it
+// again keeps it first.
 void installAccessibility();
 
 // Gives control a label that screen readers announce it by, and that nobody

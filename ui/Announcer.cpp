@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Announcer.h"
 
-#include "Accessibility.h"
-
 #include <QAccessible>
 #include <QAccessibleObject>
+#include <QLatin1StringView>
 #include <QWidget>
 
 namespace tramelo::ui {
@@ -37,10 +36,22 @@ private:
     [[nodiscard]] Announcer& announcer() const { return *static_cast<Announcer*>(object()); }
 };
 
+// Qt asks its factories for an object's interface when assistive technology
+// first reads the object; this one answers for announcers alone.
+QAccessibleInterface* createAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1StringView(Announcer::staticMetaObject.className())) {
+        auto* announcer = qobject_cast<Announcer*>(object);
+        return announcer != nullptr ? new AnnouncementAccessible(*announcer) : nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Announcer::Announcer(QWidget& window) : QObject(&window), active_(QAccessible::isActive()) {
-    installAccessibility();
+    // Installed once, however many announcers there are.
+    QAccessible::removeFactory(&createAccessible);
+    QAccessible::installFactory(&createAccessible);
     QAccessible::installActivationObserver(this);
 }
 
@@ -59,10 +70,6 @@ void Announcer::announce(const QString& text) {
     // Qt 6.8: QAccessibleAnnouncementEvent announcement(parent(), text).
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     sender_(&shown);
-}
-
-QAccessibleInterface* Announcer::createAccessible(Announcer& announcer) {
-    return new AnnouncementAccessible(announcer);
 }
 
 } // namespace tramelo::ui

@@ -9,7 +9,6 @@
 #include <QString>
 
 class QAccessibleEvent;
-class QAccessibleInterface;
 class QWidget;
 
 namespace tramelo::ui {
@@ -19,8 +18,9 @@ namespace tramelo::ui {
 // for assistive technology alone (no widget, nothing drawn): each
 // announcement makes it the text's notification, shown anew, which Orca
 // speaks as soon as it hears of it, even when the text is the same as
-// before. All of it is here, in one place, so that the announcement event of
-// a later Qt (QAccessibleAnnouncementEvent, Qt 6.8) can take its place.
+// before. All of it is here, in one place, its accessible interface and the
+// factory that makes it for Qt included, so that the announcement event of a
+// later Qt (QAccessibleAnnouncementEvent, Qt 6.8) can take its place.
 class Announcer final : public QObject, private QAccessible::ActivationObserver {
     Q_OBJECT
 
@@ -46,10 +46,6 @@ public:
     // own in (Qt's offscreen platform has no bridge).
     using Sender = void (*)(QAccessibleEvent* event);
     void setSender(Sender send) noexcept { sender_ = send; }
-
-    // The accessible interface that assistive technology reads the
-    // announcer through (made by the program's accessibility factory).
-    [[nodiscard]] static QAccessibleInterface* createAccessible(Announcer& announcer);
 
 private:
     // Qt tells its activation observers when assistive technology starts and

@@ -5,6 +5,7 @@
 #include "Accessibility.h"
 #include "Announcer.h"
 #include "Application.h"
+#include "FixedFrame.h"
 #include "HelpLinks.h"
 #include "MessageBoxes.h"
 #include "Oprogramu.h"
@@ -154,8 +155,9 @@ void TfrmHlavni::setUpAppearance() {
         list->installEventFilter(this);
     }
 
-    // Fixed size: the client area plus the menu bar above it.
+    // Fixed size: the client area plus the menu bar above it; never maximised.
     setFixedSize(kClientWidth, kClientHeight + ui_.MainMenu1->sizeHint().height());
+    tramelo::ui::keepUnmaximised(*this);
     // At the designed place, or as near it as the screen allows.
     tramelo::ui::keepOnScreen(*this, kFramePosition);
     ui_.edtZ->setFocus();

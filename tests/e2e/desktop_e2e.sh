@@ -6,6 +6,9 @@
 # Usage: desktop_e2e.sh PATH_TO_TRAMELO [openbox]
 # With "openbox" the program runs under that window manager, otherwise on the
 # bare X server, as in a kiosk session; the same keys must work in both.
+# Under openbox, an X11 client's request to maximise the window is also
+# tried: it must leave the window as it is, while the same request does
+# maximise the sizeable about window.
 # Exit codes: 0 passed, 1 failed, 77 skipped (no X server could be started).
 set -uo pipefail
 
@@ -16,7 +19,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/../support/test_lib.sh"
 
 require_built "$program"
-fail_without_tools xdotool xclip
+fail_without_tools xdotool xclip xprop
+[ -z "$window_manager" ] || fail_without_tools wmctrl
 # The X server picks a free display itself and writes its number when ready.
 skip_without_tools Xvfb
 # shellcheck source=scripts/xvfb.sh
@@ -42,6 +46,17 @@ if [ "$title" = "Tramelo 1.0      --- Tramelo developers --- TD --- 2004 ---" ];
     echo "ok: the window's title is '$title'"
 else
     fail "the window's title is '$title'"
+fi
+
+# The window's class, by which a desktop matches an X11 window to the desktop
+# entry that names it (StartupWMClass): the entry's icon and dash entry.
+desktop_entry="$here/../../packaging/org.example.Tramelo.desktop.in"
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
+wm_class=$(xprop -id "$window" WM_CLASS)
+if [ -n "$startup_class" ] && [[ "$wm_class" == *", \"$startup_class\"" ]]; then
+    echo "ok: the window's class is the desktop entry's StartupWMClass ($wm_class)"
+else
+    fail "the window's $wm_class does not match the desktop entry's StartupWMClass '$startup_class'"
 fi
 
 keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
@@ -160,7 +175,53 @@ convert 2 ha ar enabled
 copy_result
 check "2 ha -> ar after the boxes" " 200.00000000000"
 
-# 7. Soubor > Konec (Alt+S, K) ends the program with exit code 0; under a
+# Asks openbox to maximise a window as an X11 client (a pager, a script) does,
+# and waits until openbox has handled the request: it handles a window's
+# requests in order, and makes the window "above" for the one after.
+# shellcheck disable=SC2317 # called through wait_for
+has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "_NET_WM_STATE_$2"; }
+# shellcheck disable=SC2317 # called through wait_for
+is_maximised() { has_state "$1" MAXIMIZED; }
+request_maximise() {
+    local target=$1
+    wmctrl -i -r "$target" -b add,maximized_vert,maximized_horz
+    wmctrl -i -r "$target" -b add,above
+    wait_for 5 has_state "$target" ABOVE ||
+        fail "openbox did not handle the requests for window $target"
+    wmctrl -i -r "$target" -b remove,above
+}
+
+# 7. Under openbox, the fixed main window is not maximised; the about window,
+#    sizeable, is, by the same request.
+if [ -n "$window_manager" ]; then
+    before=$(xdotool getwindowgeometry "$window")
+    request_maximise "$window"
+    # A maximised state that arrived is undone by the program: wait for it.
+    # shellcheck disable=SC2317 # called through wait_for
+    unchanged() { ! is_maximised "$window" && [ "$(xdotool getwindowgeometry "$window")" = "$before" ]; }
+    if wait_for 5 unchanged; then
+        echo "ok: a request to maximise leaves the main window as it was"
+    else
+        fail "a request to maximise changed the main window: $(xprop -id "$window" _NET_WM_STATE)," \
+            "$(xdotool getwindowgeometry "$window") where it was $before"
+    fi
+    keys alt+n o
+    if about=$(wait_for_window "$program_pid" '^O aplikaci\.\.\.$' 10); then
+        request_maximise "$about"
+        if wait_for 5 is_maximised "$about"; then
+            echo "ok: the same request maximises the sizeable about window"
+        else
+            fail "the request to maximise did not reach the about window either"
+        fi
+        xdotool windowfocus --sync "$about"
+        keys Escape
+    else
+        fail "no about window opened (Alt+N, O)"
+    fi
+    xdotool windowfocus --sync "$window"
+fi
+
+# 8. Soubor > Konec (Alt+S, K) ends the program with exit code 0; under a
 #    window manager its Alt+F4 does too (without one, Alt+F4 is nobody's).
 if [ -n "$window_manager" ]; then
     ending="Alt+F4"

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QUrl>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -51,6 +52,27 @@ void click(QWidget* button) {
 void type(const QString& text) {
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
+
+// Whether a widget has reported the maximised state since it was watched.
+class MaximisedWatcher final : public QObject {
+public:
+    explicit MaximisedWatcher(QWidget& widget) : QObject(&widget) {
+        widget.installEventFilter(this);
+    }
+
+    [[nodiscard]] bool seen() const noexcept { return seen_; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange &&
+            static_cast<QWidget*>(watched)->windowState().testFlag(Qt::WindowMaximized)) {
+            seen_ = true;
+        }
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
 
 // An object whose event handler lets a fault out.
 class ThrowingObject final : public QObject {
@@ -166,6 +188,44 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(window_->palette().color(QPalette::Window),
                  QApplication::palette().color(QPalette::Window));
+    }
+
+    // However a maximise request comes, the fixed window ends up as it was:
+    // not maximised, at the same place, of the same size.
+    void maximiseRequest_data() {
+        QTest::addColumn<int>("request");
+        QTest::newRow("the window's own state") << 0;
+        QTest::newRow("shown maximised") << 1;
+        // As Qt's own title bar on Wayland asks, and as the window system
+        // reports a maximised window.
+        QTest::newRow("the platform window's state") << 2;
+    }
+
+    void maximiseRequest() {
+        QFETCH(int, request);
+        const QRect frame = window_->frameGeometry();
+        const QRect client = window_->geometry();
+        MaximisedWatcher watcher(*window_);
+        switch (request) {
+        case 0:
+            window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+            break;
+        case 1:
+            window_->showMaximized();
+            break;
+        default:
+            QVERIFY(window_->windowHandle() != nullptr);
+            window_->windowHandle()->setWindowStates(Qt::WindowMaximized);
+            break;
+        }
+        // The request reached the window, and then it was undone.
+        QTRY_VERIFY(watcher.seen());
+        QTRY_VERIFY(!window_->windowState().testFlag(Qt::WindowMaximized));
+        QTRY_VERIFY(!window_->windowHandle()->windowStates().testFlag(Qt::WindowMaximized));
+        QVERIFY(window_->isVisible());
+        QCOMPARE(window_->frameGeometry(), frame);
+        QCOMPARE(window_->geometry(), client);
+        QCOMPARE(window_->pos(), QPoint(224, 167));
     }
 
     void controlGeometry_data() {
