@@ -140,6 +140,25 @@ end_session() {
         session_pid=
     fi
 }
+# Xwayland's sockets go in /tmp/.X11-unix, which Mutter wants as the system
+# keeps it: owned by root, writable by all, sticky (1777). A machine that
+# booted without systemd's tmpfiles (a container, a CI sandbox) may have none;
+# Mutter then makes it itself with the umask taken off (1755 under 022) and
+# refuses it ever after ("Directory /tmp/.X11-unix is not writable"), on
+# this start and every later one. Made or mended here as tmpfiles would,
+# when that is ours to do.
+x11_sockets=/tmp/.X11-unix
+if [ ! -d "$x11_sockets" ] || [ "$(stat -c '%a %u' "$x11_sockets")" != "1777 0" ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+        mkdir -p "$x11_sockets" && chown root:root "$x11_sockets" && chmod 1777 "$x11_sockets"
+    fi
+    if [ "$(stat -c '%a %u' "$x11_sockets" 2>/dev/null)" != "1777 0" ]; then
+        echo "$x11_sockets must be a folder owned by root with mode 1777 for Xwayland" \
+            "(it is: $(stat -c '%a, owned by %U' "$x11_sockets" 2>/dev/null || echo missing))" >&2
+        exit 77
+    fi
+fi
+
 trap 'end_session; rm -rf "$out/.session"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
@@ -163,7 +182,11 @@ for attempt in 1 2 3; do
         session_pid=
         exit "$status"
     fi
-    echo "attempt $attempt: the Shell did not start within a minute" >&2
+    if kill -0 "$session_pid" 2>/dev/null; then
+        echo "attempt $attempt: the Shell did not start within a minute" >&2
+    else
+        echo "attempt $attempt: the Shell ended before it started" >&2
+    fi
     end_session
 done
 echo "GNOME Shell could not be started: $(tail -n 5 "$out/shell.log")" >&2
