@@ -172,10 +172,10 @@ TEST(CliUsage, HelpGoesToStandardOutput) {
         const ToolRun run = runTool(args);
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(run.out.starts_with(
-            "Usage: tramelo-convert [--separator C] CATEGORY VALUE FROM TO\n"
-            "       tramelo-convert --list [CATEGORY]\n"
-            "       tramelo-convert [--separator C] --batch\n\n"))
+        EXPECT_TRUE(
+            run.out.starts_with("Usage: tramelo-convert [--separator C] CATEGORY VALUE FROM TO\n"
+                                "       tramelo-convert --list [CATEGORY]\n"
+                                "       tramelo-convert [--separator C] --batch\n\n"))
             << run.out;
         for (std::string_view word : {"--list", "--batch", "--separator"}) {
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
@@ -209,8 +209,8 @@ TEST(CliUsage, HelpListsEveryOption) {
             listed.insert(word);
         }
     }
-    EXPECT_EQ(listed,
-              (std::set<std::string>{"--separator", "--list", "--batch", "-h", "--help", "--version"}));
+    EXPECT_EQ(listed, (std::set<std::string>{"--separator", "--list", "--batch", "-h", "--help",
+                                             "--version"}));
 }
 
 // The help's sentence on the exit status names every exit code of the tool.

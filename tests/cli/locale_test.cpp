@@ -45,7 +45,9 @@ TEST_F(CliCzechLocale, OneConversionReadsAndWritesTheComma) {
         EXPECT_EQ(run.out, expected);
     }
     EXPECT_EQ(runCzech({"length", "1.5", "m", "ft"}).err,
-              "EConvertError: " + tramelo::test::readingFault("1.5", tramelo::DecimalSeparator::fromText(",")) + "\n");
+              "EConvertError: " +
+                  tramelo::test::readingFault("1.5", tramelo::DecimalSeparator::fromText(",")) +
+                  "\n");
 }
 
 TEST_F(CliCzechLocale, BatchNumbersKeepThePointAndReadBackExactly) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "czech_locale.h"
 #include "core_texts.h"
+#include "czech_locale.h"
 #include "mpfr_reference.h"
 #include "tramelo/convert_command.h"
 #include "tramelo/errors.h"
