@@ -232,9 +232,9 @@ std::string freeText(Bytes& bytes) {
     return std::string(bytes.text(bytes.byte() % 32));
 }
 
-// A unit list's text, from a byte modulo 64: '@' onwards are the catalogue's
-// units in its order (any category's, '@' ... '_' for its 32 units), then
-// the near misses, the rest free text.
+// A unit list's text, from a byte modulo 64: from '@' on the catalogue's
+// units in its order (any category's), then the near misses, the rest free
+// text.
 std::string listText(Bytes& bytes) {
     const std::size_t pick = bytes.byte() % 64;
     if (pick < kUnits.size()) {
