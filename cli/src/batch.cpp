@@ -115,15 +115,15 @@ void BatchSession::handleLine(std::string_view line, std::string& output) {
         return;
     }
 
-    const std::string_view categoryText = reader_.field(RequestReader::kCategory);
+    const std::string_view categoryText = reader_.field(BatchLineReader::kCategory);
     const std::optional<Category> category = findCategory(categoryText);
     if (!category) {
         appendError(output, "unknown category " + quotedExcerpt(categoryText));
         return;
     }
     DecimalSeparator separator = defaultSeparator_;
-    if (reader_.has(RequestReader::kSeparator)) {
-        const ParsedSeparator parsed = parseSeparator(reader_.field(RequestReader::kSeparator));
+    if (reader_.has(BatchLineReader::kSeparator)) {
+        const ParsedSeparator parsed = parseSeparator(reader_.field(BatchLineReader::kSeparator));
         if (!parsed.problem.empty()) {
             appendError(output, "field \"separator\" " + std::string(parsed.problem));
             return;
@@ -132,9 +132,10 @@ void BatchSession::handleLine(std::string_view line, std::string& output) {
     }
 
     try {
-        const ConvertOutcome outcome = command_.run(
-            {*category, reader_.field(RequestReader::kInput), reader_.field(RequestReader::kFrom),
-             reader_.field(RequestReader::kTo), separator});
+        const ConvertOutcome outcome =
+            command_.run({*category, reader_.field(BatchLineReader::kInput),
+                          reader_.field(BatchLineReader::kFrom),
+                          reader_.field(BatchLineReader::kTo), separator});
         output += outcome.kind == ConvertOutcome::Kind::Result ? R"({"outcome":"result","text":)"
                                                                : R"({"outcome":"message","text":)";
         appendString(output, outcome.text);

@@ -135,9 +135,7 @@ TEST_P(HelpPagePlaces, FoundForBuiltAndInstalledProgramsAndOpenedOnlyWhenThere) 
         EXPECT_TRUE(messages.information.isEmpty());
     } else {
         EXPECT_TRUE(recorder.requests().isEmpty());
-        EXPECT_EQ(messages.information,
-                  QStringList{QStringLiteral("Nápověda není nainstalována (chybí soubor "
-                                             "Help.html).")});
+        EXPECT_EQ(messages.information, QStringList{tramelo::ui::kMessageNoHelp.toString()});
     }
     EXPECT_TRUE(messages.errors.isEmpty());
 }
@@ -165,13 +163,23 @@ bool openerThatRefusesIt(const QUrl& url) {
     return false;
 }
 
+// The information box's words when the help page can't be shown; every
+// other test takes them from these constants.
+TEST(HelpLinkTexts, TheInformationBoxSaysWhyNoHelpIsShown) {
+    EXPECT_EQ(tramelo::ui::kMessageNoHelp.toString(),
+              QString::fromUtf16(u"Nápověda není nainstalována (chybí soubor Help.html)."));
+    EXPECT_EQ(tramelo::ui::kMessageHelpNotOpened.toString(),
+              QString::fromUtf16(
+                  u"Nápovědu nelze otevřít (žádný program neumí otevřít soubor Help.html)."));
+}
+
 // When no program takes the help page, the information box says so; when
 // the page is missing, only that is said and nothing is handed over.
 struct OpenerCase {
     const char* name;
     bool pageThere;
     tramelo::ui::UrlOpener opener;
-    const char16_t* message; // nullptr: no box
+    QStringView message; // empty: no box
 };
 
 class HelpPageOpener : public testing::TestWithParam<OpenerCase> {};
@@ -185,19 +193,17 @@ TEST_P(HelpPageOpener, APageNoProgramTakesIsToldInTheInformationBox) {
     EXPECT_EQ(handedOver(),
               c.pageThere ? QList<QUrl>{prefix.file("bin/Help.html")} : QList<QUrl>{});
     EXPECT_EQ(messages.information,
-              c.message != nullptr ? QStringList{QString::fromUtf16(c.message)} : QStringList{});
+              !c.message.isEmpty() ? QStringList{c.message.toString()} : QStringList{});
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Openers, HelpPageOpener,
-    testing::Values(OpenerCase{"taken", true, &openerThatTakesIt, nullptr},
-                    OpenerCase{
-                        "refused", true, &openerThatRefusesIt,
-                        u"Nápovědu nelze otevřít (žádný program neumí otevřít soubor Help.html)."},
-                    OpenerCase{"missing", false, &openerThatRefusesIt,
-                               u"Nápověda není nainstalována (chybí soubor Help.html)."}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Openers, HelpPageOpener,
+                         testing::Values(OpenerCase{"taken", true, &openerThatTakesIt, {}},
+                                         OpenerCase{"refused", true, &openerThatRefusesIt,
+                                                    tramelo::ui::kMessageHelpNotOpened},
+                                         OpenerCase{"missing", false, &openerThatRefusesIt,
+                                                    tramelo::ui::kMessageNoHelp}),
+                         RowName());
 
 // Every way of opening a page makes one request, for the right page.
 enum class Page { None, Help, Author };

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The batch protocol: one JSON line in, one JSON line out, one convert command
 // for the whole batch.
+#include "core_texts.h"
 #include "run_tool.h"
 
 #include "tramelo/cli/batch.h"
+#include "tramelo/convert_command.h"
 #include "tramelo/number_text.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,11 @@ using Json = nlohmann::json;
 using tramelo::DecimalSeparator;
 using tramelo::Extended;
 using tramelo::readNumber;
+using tramelo::test::overflowFault;
+using tramelo::test::readingFault;
+
+const std::string kNoValue(tramelo::kMessageNoValue);
+const std::string kNoUnits(tramelo::kMessageNoUnits);
 
 std::uint64_t bits(double value) {
     return std::bit_cast<std::uint64_t>(value);
@@ -97,26 +104,26 @@ const double kMileInNauticalMiles = quotient(1609.344, "1852");
 // One window's session: what each line leaves in the working values is what
 // the next one starts from; lines that are not commands leave them alone.
 const Step kSession[] = {
-    {R"({"category":"length","input":"5","from":"m","to":"[vyberte]"})", "message",
-     "Nevybrali jste jednotky", "", 5.0, 0.0},
-    {R"({"category":"length","input":"5","from":"[vyberte]","to":"yd"})", "message",
-     "Nevybrali jste jednotky", "", 5.0, kFiveYards},
-    {R"({"category":"length","input":"1e300","from":"m","to":"A"})", "fault",
-     "Floating point overflow", "EOverflow", 1e300, kFiveYards},
+    {R"({"category":"length","input":"5","from":"m","to":"[vyberte]"})", "message", kNoUnits, "",
+     5.0, 0.0},
+    {R"({"category":"length","input":"5","from":"[vyberte]","to":"yd"})", "message", kNoUnits, "",
+     5.0, kFiveYards},
+    {R"({"category":"length","input":"1e300","from":"m","to":"A"})", "fault", overflowFault(),
+     "EOverflow", 1e300, kFiveYards},
     {R"({"category":"weight","input":"1","from":"kg","to":"lb"})", "error",
      "unknown category \"weight\""},
-    {R"({"category":"Teplota","input":"","from":"°C","to":"K"})", "message",
-     "Nezadali jste žádnou hodnotu.", "", 1e300, kFiveYards},
+    {R"({"category":"Teplota","input":"","from":"°C","to":"K"})", "message", kNoValue, "", 1e300,
+     kFiveYards},
     // The source is no unit, so the input is not read; the target side
     // converts the stale base value of another category.
-    {R"({"category":"mass","input":"abc","from":"[vyberte]","to":"lb"})", "message",
-     "Nevybrali jste jednotky", "", 1e300, k1e300Pounds},
-    {R"({"category":"mass","input":"abc","from":"kg","to":"lb"})", "fault",
-     "'abc' is not a valid floating point value", "EConvertError", 1e300, k1e300Pounds},
+    {R"({"category":"mass","input":"abc","from":"[vyberte]","to":"lb"})", "message", kNoUnits, "",
+     1e300, k1e300Pounds},
+    {R"({"category":"mass","input":"abc","from":"kg","to":"lb"})", "fault", readingFault("abc"),
+     "EConvertError", 1e300, k1e300Pounds},
     {R"({"category":"speed","input":"-1,5","from":"km/h","to":"mph","separator":","})", "result",
      "- 0,93205678836", "", -1.5, kMinusOneAndHalfKmhInMph},
     {R"({"category":"speed","input":"-1,5","from":"km/h","to":"mph"})", "fault",
-     "'-1,5' is not a valid floating point value", "EConvertError", -1.5, kMinusOneAndHalfKmhInMph},
+     readingFault("-1,5"), "EConvertError", -1.5, kMinusOneAndHalfKmhInMph},
     {R"({"category":"length","input":"1","from":"mile","to":"n mile"})", "result", " 0.86897624190",
      "", 1609.344, kMileInNauticalMiles},
     {R"({"category":"length","input":"-0","from":"m","to":"m"})", "result", " 0.00000000000", "",
@@ -278,7 +285,7 @@ TEST(CliBatch, LinesThatAreNoCommandGetAnErrorAndTheBatchGoesOn) {
     }
     // The base value of the first line survived all of them.
     const Json last = Json::parse(output.back());
-    EXPECT_EQ(last.at("text"), "Nevybrali jste jednotky");
+    EXPECT_EQ(last.at("text"), kNoUnits);
     EXPECT_EQ(last.at("base").get<double>(), 700.0);
     EXPECT_EQ(last.at("value").get<double>(), 7.0);
 }
@@ -332,7 +339,7 @@ TEST(CliBatch, LineAtTheLimitIsACommandWithItsFullFaultMessage) {
     EXPECT_EQ(run.code, 0);
     const Json answer = Json::parse(run.out);
     EXPECT_EQ(answer.at("outcome"), "fault");
-    EXPECT_EQ(answer.at("text"), "'" + input + "' is not a valid floating point value");
+    EXPECT_EQ(answer.at("text"), readingFault(input));
 }
 
 // Error answers quote a short, elided excerpt of what they are about.
@@ -411,8 +418,8 @@ TEST(CliBatch, TextsAreEscaped) {
     session.handleLine(
         R"({"category":"length","input":"a\"b\\c\u0001\t\u001f\u007fé€𝄞","from":"m","to":"m"})",
         output);
-    EXPECT_EQ(Json::parse(output).at("text"), "'a\"b\\c\x01\t\x1f\x7f"
-                                              "é€𝄞' is not a valid floating point value");
+    EXPECT_EQ(Json::parse(output).at("text"), readingFault("a\"b\\c\x01\t\x1f\x7f"
+                                                           "é€𝄞"));
 
     // An error text quotes the category, NUL included.
     output.clear();
@@ -431,9 +438,11 @@ TEST(CliBatch, InputWithNulIsAFault) {
     const Json answer = Json::parse(output);
     EXPECT_EQ(answer.at("outcome"), "fault");
     EXPECT_EQ(answer.at("kind"), "EConvertError");
-    EXPECT_EQ(answer.at("text"), std::string("'1\0"
-                                             "2' is not a valid floating point value",
-                                             41));
+    const std::string withNul("1\0"
+                              "2",
+                              3);
+    EXPECT_EQ(answer.at("text"), readingFault(withNul));
+    EXPECT_NE(answer.at("text").get<std::string>().find(withNul), std::string::npos);
 }
 
 TEST(CliBatch, LineEndsAndTheLastLineWithoutOne) {

@@ -1,16 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: one conversion, options, usage errors, help, listing.
+#include "core_texts.h"
 #include "run_tool.h"
 
 #include "tramelo/catalogue.h"
 #include "tramelo/cli/options.h"
+#include "tramelo/convert_command.h"
 #include "tramelo/version.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using Args = std::vector<std::string_view>;
+using tramelo::test::categoryCaptions;
+using tramelo::test::categoryKeys;
+using tramelo::test::overflowFault;
+using tramelo::test::readingFault;
+
+// A fault as the tool writes it: kind, colon, blank, the core's message.
+std::string faultLine(std::string_view kind, const std::string& message) {
+    return std::string(kind) + ": " + message + "\n";
+}
+
+std::string messageLine(std::string_view message) {
+    return std::string(message) + "\n";
+}
+
+// The usage lines at the top of --help, up to its first empty line.
+std::string usageLines() {
+    const std::string help = runTool({"--help"}).out;
+    return help.substr(0, help.find("\n\n") + 1);
+}
 
 struct ConvertCase {
     Args args;
@@ -29,10 +52,7 @@ const ConvertCase kConvertCases[] = {
     // Operands are never options, whatever they begin with.
     {{"speed", "-5", "km/h", "mph"}, 0, "- 3.10685596119\n", ""},
     {{"--", "speed", "-5", "km/h", "mph"}, 0, "- 3.10685596119\n", ""},
-    {{"length", "--help", "m", "yd"},
-     2,
-     "",
-     "EConvertError: '--help' is not a valid floating point value\n"},
+    {{"length", "--help", "m", "yd"}, 2, "", faultLine("EConvertError", readingFault("--help"))},
     // The separator option reads and writes.
     {{"--separator", ",", "length", "1,5", "m", "ft"}, 0, " 4,92125984252\n", ""},
     {{"--separator=,", "length", "1,5", "m", "ft"}, 0, " 4,92125984252\n", ""},
@@ -40,18 +60,18 @@ const ConvertCase kConvertCases[] = {
     {{"--separator", ",", "length", "1.5", "m", "ft"},
      2,
      "",
-     "EConvertError: '1.5' is not a valid floating point value\n"},
+     faultLine("EConvertError", readingFault("1.5", tramelo::DecimalSeparator::fromText(",")))},
     // Faults: kind, colon, blank, message.
-    {{"length", "abc", "m", "[vyberte]"},
+    {{"length", "abc", "m", tramelo::kPlaceholder},
      2,
      "",
-     "EConvertError: 'abc' is not a valid floating point value\n"},
-    {{"length", "1e300", "m", "A"}, 2, "", "EOverflow: Floating point overflow\n"},
+     faultLine("EConvertError", readingFault("abc"))},
+    {{"length", "1e300", "m", "A"}, 2, "", faultLine("EOverflow", overflowFault())},
     // Messages.
-    {{"length", "", "m", "yd"}, 1, "", "Nezadali jste žádnou hodnotu.\n"},
-    {{"length", "5", "m", "[vyberte]"}, 1, "", "Nevybrali jste jednotky\n"},
-    {{"length", "5", "[vyberte]", "yd"}, 1, "", "Nevybrali jste jednotky\n"},
-    {{"length", "5", "m", "kg"}, 1, "", "Nevybrali jste jednotky\n"},
+    {{"length", "", "m", "yd"}, 1, "", messageLine(tramelo::kMessageNoValue)},
+    {{"length", "5", "m", tramelo::kPlaceholder}, 1, "", messageLine(tramelo::kMessageNoUnits)},
+    {{"length", "5", tramelo::kPlaceholder, "yd"}, 1, "", messageLine(tramelo::kMessageNoUnits)},
+    {{"length", "5", "m", "kg"}, 1, "", messageLine(tramelo::kMessageNoUnits)},
 };
 
 TEST(CliConvert, PrintsResultMessageOrFaultWithItsExitCode) {
@@ -69,16 +89,18 @@ struct UsageCase {
     std::string problem;
 };
 
+// The problem with a category that is none: the keys of the catalogue.
+std::string unknownCategory(std::string_view text) {
+    return "unknown category '" + std::string(text) + "' (one of: " + categoryKeys(" ") + ")";
+}
+
 const UsageCase kUsageCases[] = {
     {{}, "expected CATEGORY VALUE FROM TO, got 0 arguments"},
     {{"length", "1", "m"}, "expected CATEGORY VALUE FROM TO, got 3 arguments"},
     {{"length", "1", "m", "yd", "ft"}, "expected CATEGORY VALUE FROM TO, got 5 arguments"},
-    {{"lenght", "1", "m", "yd"},
-     "unknown category 'lenght' (one of: length area volume mass temperature speed)"},
-    {{"délka", "1", "m", "yd"},
-     "unknown category 'délka' (one of: length area volume mass temperature speed)"},
-    {{"-", "1", "m", "yd"},
-     "unknown category '-' (one of: length area volume mass temperature speed)"},
+    {{"lenght", "1", "m", "yd"}, unknownCategory("lenght")},
+    {{"délka", "1", "m", "yd"}, unknownCategory("délka")},
+    {{"-", "1", "m", "yd"}, unknownCategory("-")},
     {{"--verbose", "length", "1", "m", "yd"}, "unknown option '--verbose'"},
     {{"-5", "speed", "km/h", "mph"}, "unknown option '-5'"},
     {{"--separator"}, "--separator needs a value"},
@@ -86,8 +108,7 @@ const UsageCase kUsageCases[] = {
      "the separator must be exactly one character, not 'ab'"},
     {{"--separator=", "length", "1", "m", "yd"},
      "the separator must be exactly one character, not ''"},
-    {{"--list", "lenght"},
-     "unknown category 'lenght' (one of: length area volume mass temperature speed)"},
+    {{"--list", "lenght"}, unknownCategory("lenght")},
     {{"--list", "length", "area"}, "--list takes at most one CATEGORY"},
     {{"--batch", "length"}, "--batch takes no arguments"},
     {{"--list", "--batch"}, "--list and --batch can't be combined"},
@@ -123,19 +144,28 @@ const UsageCase kUsageCases[] = {
      "whatever the locale's character set"},
 };
 
+// The problem, then the usage lines as --help gives them, then the hint.
 TEST(CliUsage, BadCommandLineExits64WithAHint) {
+    const std::string usage = usageLines();
+    ASSERT_FALSE(usage.empty());
+    const std::string hint = "Try 'tramelo-convert --help' for more information.\n";
     for (const UsageCase& c : kUsageCases) {
         SCOPED_TRACE(describe(c.args));
         const ToolRun run = runTool(c.args);
         EXPECT_EQ(run.code, 64);
         EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.starts_with("tramelo-convert: " + c.problem + "\n")) << run.err;
-        EXPECT_NE(run.err.find("Usage: tramelo-convert [--separator C] CATEGORY VALUE FROM TO"),
-                  std::string::npos);
-        EXPECT_NE(run.err.find("--help"), std::string::npos);
+        std::string expected = "tramelo-convert: ";
+        expected += c.problem;
+        expected += '\n';
+        expected += usage;
+        expected += hint;
+        EXPECT_EQ(run.err, expected);
     }
 }
 
+// The usage lines and the options are the tool's own: they are held here,
+// and every other test (the smoke runs, the completions, the documents)
+// takes them from --help.
 TEST(CliUsage, HelpGoesToStandardOutput) {
     for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"--separator", ",", "--help"}}) {
         SCOPED_TRACE(describe(args));
@@ -143,19 +173,44 @@ TEST(CliUsage, HelpGoesToStandardOutput) {
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(
-            run.out.starts_with("Usage: tramelo-convert [--separator C] CATEGORY VALUE FROM TO\n"))
+            run.out.starts_with("Usage: tramelo-convert [--separator C] CATEGORY VALUE FROM TO\n"
+                                "       tramelo-convert --list [CATEGORY]\n"
+                                "       tramelo-convert [--separator C] --batch\n\n"))
             << run.out;
-        for (std::string_view word : {"--list", "--batch", "--separator", "[vyberte]", "Délka"}) {
+        for (std::string_view word : {"--list", "--batch", "--separator"}) {
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
         }
+        EXPECT_NE(run.out.find(tramelo::kPlaceholder), std::string::npos);
         // The categories as the README names them: keys, then captions, in menu order.
-        EXPECT_NE(run.out.find("\n\nCATEGORY  length, area, volume, mass, temperature, speed, or "
-                               "the Czech menu\n"
-                               "          caption (Délka, Obsah, Objem, Hmotnost, Teplota, "
-                               "Rychlost)\nVALUE     "),
+        EXPECT_NE(run.out.find("\n\nCATEGORY  " + categoryKeys(", ") +
+                               ", or the Czech menu\n"
+                               "          caption (" +
+                               categoryCaptions(", ") + ")\nVALUE     "),
                   std::string::npos)
             << run.out;
     }
+}
+
+// The options the help lists, each at the start of its line: a new option
+// is added here as it is added to the tool.
+TEST(CliUsage, HelpListsEveryOption) {
+    const std::string help = runTool({"--help"}).out;
+    std::set<std::string> listed;
+    std::istringstream lines(help.substr(help.find("\nOptions")));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("  -")) {
+            continue;
+        }
+        std::istringstream words(line);
+        for (std::string word; words >> word && word.starts_with('-');) {
+            if (word.ends_with(',')) {
+                word.pop_back();
+            }
+            listed.insert(word);
+        }
+    }
+    EXPECT_EQ(listed, (std::set<std::string>{"--separator", "--list", "--batch", "-h", "--help",
+                                             "--version"}));
 }
 
 // The help's sentence on the exit status names every exit code of the tool.
@@ -208,14 +263,21 @@ TEST(CliOutput, WriteFailureExits74WithAMessage) {
     }
 }
 
+// Each category's key and caption, a tab between, a line each, in catalogue order.
+std::string categoryTable() {
+    std::string table;
+    for (const tramelo::CategoryInfo& info : tramelo::categories()) {
+        table += std::string(info.key) + '\t' + std::string(info.caption) + '\n';
+    }
+    return table;
+}
+
 TEST(CliList, ListsCategoriesAndUnitsInListOrder) {
     const std::pair<Args, std::string> cases[] = {
-        {{"--list"},
-         "length\tDélka\narea\tObsah\nvolume\tObjem\nmass\tHmotnost\n"
-         "temperature\tTeplota\nspeed\tRychlost\n"},
-        {{"--list", "length"}, "m\nyd\nft\nin\nmile\nn mile\nA\nversta\n"},
-        {{"--list", "Rychlost"}, "km/h\nm/s\nmph\n"},
-        {{"--list", "--", "temperature"}, "°C\n°F\nK\n"},
+        {{"--list"}, categoryTable()},
+        {{"--list", "length"}, tramelo::test::unitLines(tramelo::Category::Length)},
+        {{"--list", "Rychlost"}, tramelo::test::unitLines(tramelo::Category::Speed)},
+        {{"--list", "--", "temperature"}, tramelo::test::unitLines(tramelo::Category::Temperature)},
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(describe(args));

@@ -3,6 +3,7 @@
 // comma is the default separator for reading and writing, while the JSON
 // numbers of the batch mode keep their point. The process locale is Czech
 // too, to show that nothing depends on it.
+#include "core_texts.h"
 #include "czech_locale.h"
 #include "run_tool.h"
 
@@ -44,7 +45,9 @@ TEST_F(CliCzechLocale, OneConversionReadsAndWritesTheComma) {
         EXPECT_EQ(run.out, expected);
     }
     EXPECT_EQ(runCzech({"length", "1.5", "m", "ft"}).err,
-              "EConvertError: '1.5' is not a valid floating point value\n");
+              "EConvertError: " +
+                  tramelo::test::readingFault("1.5", tramelo::DecimalSeparator::fromText(",")) +
+                  "\n");
 }
 
 TEST_F(CliCzechLocale, BatchNumbersKeepThePointAndReadBackExactly) {

@@ -2,8 +2,37 @@
 # Runs the built tramelo-convert once and checks its exit code and output.
 #   cmake -DTOOL=<path> -DARGS=<arguments separated by |> -DCODE=<exit code>
 #         [-DSTDOUT=<regex>] [-DSTDERR=<regex>] [-DINPUT=<file>]
-#         [-DLOCALE=<locale the run needs>] -P run_binary.cmake
-# The output regexes must match the whole stream.
+#         [-DLOCALE=<locale the run needs>] [-DTEXTS=<path>] -P run_binary.cmake
+# The output regexes must match the whole stream. With TEXTS, the program
+# that prints the texts the runs expect (expected_texts.cpp), "@{name}" or
+# "@{name argument}" in ARGS, STDOUT and STDERR stands for the text it prints
+# for that name; in STDOUT and STDERR it matches that text literally.
+
+# The value of text with every @{...} replaced; quoted for a regex when
+# as_regex is true.
+function(expand_texts text as_regex out_var)
+    while(text MATCHES "@{([a-z_]+)( [^}]*)?}")
+        set(token "${CMAKE_MATCH_0}")
+        set(name "${CMAKE_MATCH_1}")
+        string(STRIP "${CMAKE_MATCH_2}" argument)
+        if(NOT DEFINED TEXTS)
+            message(FATAL_ERROR "${token} needs -DTEXTS=<program>")
+        endif()
+        execute_process(COMMAND "${TEXTS}" ${name} ${argument}
+            RESULT_VARIABLE code
+            OUTPUT_VARIABLE value)
+        if(NOT code EQUAL 0)
+            message(FATAL_ERROR "${TEXTS} gave no text for ${token}")
+        endif()
+        if(as_regex)
+            foreach(special IN ITEMS "\\" "^" "$" "." "*" "+" "?" "[" "]" "(" ")" "|")
+                string(REPLACE "${special}" "\\${special}" value "${value}")
+            endforeach()
+        endif()
+        string(REPLACE "${token}" "${value}" text "${text}")
+    endwhile()
+    set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
 if(DEFINED LOCALE)
     execute_process(COMMAND locale -a OUTPUT_VARIABLE installed)
     string(REPLACE "UTF-8" "utf8" wanted "${LOCALE}")
@@ -15,6 +44,12 @@ if(DEFINED LOCALE)
     set(ENV{LC_ALL} "${LOCALE}")
 endif()
 
+expand_texts("${ARGS}" FALSE ARGS)
+foreach(stream STDOUT STDERR)
+    if(DEFINED ${stream})
+        expand_texts("${${stream}}" TRUE ${stream})
+    endif()
+endforeach()
 string(REPLACE "|" ";" args "${ARGS}")
 set(input_option)
 if(DEFINED INPUT)

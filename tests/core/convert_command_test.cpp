@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core_texts.h"
 #include "czech_locale.h"
 #include "mpfr_reference.h"
 #include "tramelo/convert_command.h"
@@ -32,6 +33,17 @@ protected:
 
     ConvertCommand command;
 };
+
+// The words the user reads, as the window, the tool and the documents show
+// them; every other test takes them from these constants.
+TEST(ConvertCommandTexts, MessagesPlaceholderAndFaultsSayWhatTheyShould) {
+    EXPECT_EQ(kMessageNoValue, "Nezadali jste žádnou hodnotu.");
+    EXPECT_EQ(kMessageNoUnits, "Nevybrali jste jednotky");
+    EXPECT_EQ(kPlaceholder, "[vyberte]");
+    EXPECT_EQ(EOverflow().message(), "Floating point overflow");
+    EXPECT_STREQ(EOverflow().kind(), "EOverflow");
+    EXPECT_EQ(EInvalidOp().message(), "Invalid floating point operation");
+}
 
 TEST_F(ConvertCommandTest, WorkingValuesStartAtZero) {
     EXPECT_EQ(command.baseValue(), 0.0);
@@ -121,8 +133,8 @@ TEST_F(ConvertCommandTest, ResultTextUsesTheMagnitudeToChooseThePattern) {
 TEST_F(ConvertCommandTest, EmptyInputWinsOverEverything) {
     const ConvertOutcome outcome = run(Category::Length, "", "[vyberte]", "[vyberte]");
     EXPECT_EQ(outcome.kind, Kind::Message);
-    EXPECT_EQ(outcome.text, "Nezadali jste žádnou hodnotu.");
-    EXPECT_EQ(run(Category::Length, "", "m", "yd").text, "Nezadali jste žádnou hodnotu.");
+    EXPECT_EQ(outcome.text, kMessageNoValue);
+    EXPECT_EQ(run(Category::Length, "", "m", "yd").text, kMessageNoValue);
     EXPECT_EQ(command.baseValue(), 0.0);
     // A text of blanks is not empty: it is read, and is not a number.
     EXPECT_THROW(run(Category::Length, "   ", "m", "yd"), EConvertError);
@@ -148,7 +160,7 @@ TEST_F(ConvertCommandTest, InputIsReadOnlyWhenTheSourceNamesAUnit) {
         } else {
             const ConvertOutcome outcome = run(Category::Length, "abc", c.source, c.target);
             EXPECT_EQ(outcome.kind, Kind::Message) << c.source << " -> " << c.target;
-            EXPECT_EQ(outcome.text, "Nevybrali jste jednotky");
+            EXPECT_EQ(outcome.text, kMessageNoUnits);
         }
     }
 }
@@ -156,14 +168,14 @@ TEST_F(ConvertCommandTest, InputIsReadOnlyWhenTheSourceNamesAUnit) {
 TEST_F(ConvertCommandTest, WorkingValuesPersistThroughMessages) {
     // Source chosen, target missing: the base value is stored, then the message.
     ConvertOutcome outcome = run(Category::Length, "5", "m", "[vyberte]");
-    EXPECT_EQ(outcome.text, "Nevybrali jste jednotky");
+    EXPECT_EQ(outcome.text, kMessageNoUnits);
     EXPECT_EQ(command.baseValue(), 5.0);
     EXPECT_EQ(command.resultValue(), 0.0);
 
     // Target chosen, source missing: the stored base value goes out into the
     // target unit, and the message still comes.
     outcome = run(Category::Length, "7", "[vyberte]", "yd");
-    EXPECT_EQ(outcome.text, "Nevybrali jste jednotky");
+    EXPECT_EQ(outcome.text, kMessageNoUnits);
     EXPECT_EQ(command.baseValue(), 5.0);
     EXPECT_EQ(command.resultValue(), (Extended(5.0) / reference::nearest("0.9144")).toDouble());
 
@@ -173,7 +185,7 @@ TEST_F(ConvertCommandTest, WorkingValuesPersistThroughMessages) {
     const double massResult = command.resultValue();
     outcome = run(Category::Temperature, "1", "Celsius", "kelvin");
     EXPECT_EQ(outcome.kind, Kind::Message);
-    EXPECT_EQ(outcome.text, "Nevybrali jste jednotky");
+    EXPECT_EQ(outcome.text, kMessageNoUnits);
     EXPECT_EQ(command.resultValue(), massResult);
     outcome = run(Category::Temperature, "1", "°C", "kelvin");
     EXPECT_EQ(outcome.kind, Kind::Message);
@@ -188,7 +200,7 @@ TEST_F(ConvertCommandTest, AnUnreadableNumberChangesNothing) {
         (void)run(Category::Length, "1,5", "m", "yd");
         ADD_FAILURE() << "no error";
     } catch (const EConvertError& error) {
-        EXPECT_STREQ(error.what(), "'1,5' is not a valid floating point value");
+        EXPECT_EQ(error.message(), test::readingFault("1,5"));
     }
     EXPECT_EQ(command.baseValue(), base);
     EXPECT_EQ(command.resultValue(), result);
@@ -216,7 +228,7 @@ TEST_F(ConvertCommandTest, OverflowLeavesTheWorkingValueThatWasToBeStored) {
         (void)run(Category::Length, "1e400", "m", "m");
         ADD_FAILURE() << "1e400 was stored without a fault";
     } catch (const EMathError& error) {
-        EXPECT_STREQ(error.what(), "Floating point overflow");
+        EXPECT_EQ(error.message(), test::overflowFault());
         EXPECT_STREQ(error.kind(), "EOverflow");
     }
 }

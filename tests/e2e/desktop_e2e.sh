@@ -3,22 +3,29 @@
 # Drives the real desktop program under a virtual X server with the keyboard,
 # as a person would, and reads its result through the clipboard.
 #
-# Usage: desktop_e2e.sh PATH_TO_TRAMELO [openbox]
+# Usage: desktop_e2e.sh PATH_TO_TRAMELO PATH_TO_DOC_FACTS [openbox]
 # With "openbox" the program runs under that window manager, otherwise on the
 # bare X server, as in a kiosk session; the same keys must work in both.
 # Under openbox, an X11 client's request to maximise the window is also
 # tried: it must leave the window as it is, while the same request does
-# maximise the sizeable about window.
+# maximise the sizeable about window. The texts the boxes must show come from
+# the program's facts (tramelo_doc_facts).
 # Exit codes: 0 passed, 1 failed, 77 skipped (no X server could be started).
 set -uo pipefail
 
-program=${1:?usage: desktop_e2e.sh PATH_TO_TRAMELO [openbox]}
-window_manager=${2:-}
+program=${1:?usage: desktop_e2e.sh PATH_TO_TRAMELO PATH_TO_DOC_FACTS [openbox]}
+facts=${2:?usage: desktop_e2e.sh PATH_TO_TRAMELO PATH_TO_DOC_FACTS [openbox]}
+window_manager=${3:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/support/test_lib.sh
 . "$here/../support/test_lib.sh"
 
 require_built "$program"
+require_built "$facts"
+# What the boxes say: the window's texts of the convert command's fault and
+# message ("…" stands for the input the fault quotes).
+not_a_number=$(program_fact "$facts" faults not_a_number window) || exit 1
+no_value=$(program_fact "$facts" messages no_value) || exit 1
 fail_without_tools xdotool xclip xprop
 [ -z "$window_manager" ] || fail_without_tools wmctrl
 # The X server picks a free display itself and writes its number when ready.
@@ -162,12 +169,12 @@ box_says() {
 # 4. A number that can't be read: the error box, and the program goes on.
 keys shift+Tab
 convert abc ha ar enabled
-box_says "the fault 'abc'" "'abc' is not a valid floating point value."
+box_says "the fault 'abc'" "${not_a_number/…/abc}"
 
 # 5. An empty input box: the information box. The focus is back on the button.
 keys shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a BackSpace
 keys Tab Tab Tab Tab space
-box_says "an empty input" "Nezadali jste žádnou hodnotu."
+box_says "an empty input" "$no_value"
 
 # 6. Still converting after both boxes: the button has the focus again.
 keys shift+Tab shift+Tab shift+Tab shift+Tab

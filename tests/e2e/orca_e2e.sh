@@ -10,7 +10,8 @@
 # "file" device (without a sound server speech-dispatcher would never answer
 # and Orca would hang in its first word).
 #
-# Usage: orca_e2e.sh PATH_TO_TRAMELO
+# Usage: orca_e2e.sh PATH_TO_TRAMELO PATH_TO_DOC_FACTS
+# The texts Orca must say come from the program's facts (tramelo_doc_facts).
 # With TRAMELO_ORCA_LOG set to a file name, Orca's whole debug log is copied
 # there at the end.
 # Exit codes: 0 passed, 1 failed, 77 skipped (Orca, speech-dispatcher, the X
@@ -18,12 +19,14 @@
 # missing, or not coming up).
 set -uo pipefail
 
-program=${1:?usage: orca_e2e.sh PATH_TO_TRAMELO}
+program=${1:?usage: orca_e2e.sh PATH_TO_TRAMELO PATH_TO_DOC_FACTS}
+facts=${2:?usage: orca_e2e.sh PATH_TO_TRAMELO PATH_TO_DOC_FACTS}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/a11y_bus.sh
 . "$here/a11y_bus.sh"
 
 require_built "$program"
+require_built "$facts"
 # The test's own tools.
 fail_without_tools xdotool openbox setsid
 # Without these there is no X server, no accessibility bus or no Orca.
@@ -121,7 +124,9 @@ if ! wait_while_running "$orca_pid" 30 grep -qs "SPEECH OUTPUT: " "$work/orca.lo
 fi
 echo "ok: Orca runs and speaks"
 
-"$python" "$here/orca_walk.py" "$program" "$work/orca.log" "$work"
+QT_QPA_PLATFORM=offscreen "$facts" >"$work/facts.json" 2>/dev/null ||
+    fail_now "the program's facts could not be read"
+"$python" "$here/orca_walk.py" "$program" "$work/orca.log" "$work" "$work/facts.json"
 status=$?
 stop_orca
 # Orca's whole debug log, kept where asked, to see why it said what it said.

@@ -3,7 +3,7 @@
 """Uses the desktop program with the keyboard alone while Orca runs, and
 checks what Orca says, as a blind person hears it.
 
-Usage: orca_walk.py PATH_TO_TRAMELO ORCA_DEBUG_LOG WORK_DIR
+Usage: orca_walk.py PATH_TO_TRAMELO ORCA_DEBUG_LOG WORK_DIR FACTS_JSON
 
 Orca must already run on the X server of $DISPLAY and write its debug log
 line by line to ORCA_DEBUG_LOG. The program is started twice: with the
@@ -11,10 +11,12 @@ decimal point "." (the C locale) for the whole walk, then with the Czech
 decimal comma for one conversion. Each step sends its keys and waits, up to a
 limit, for what the user must hear; a step that is not heard is a failure,
 and the walk goes on. Prints one line per check; exit code 0 when all passed,
-1 when one failed.
+1 when one failed. The boxes' texts that must be heard are taken from
+FACTS_JSON, the program's facts as tramelo_doc_facts prints them.
 """
 
 import datetime
+import json
 import os
 import re
 import subprocess
@@ -33,8 +35,6 @@ PROGRAM_START = 30.0
 # A result must be heard within this time of the key press that asked for it:
 # at once, to a person.
 RESULT_WITHIN = 2.0
-# The information box when no program can open the help page.
-HELP_NOT_OPENED = "Nápovědu nelze otevřít (žádný program neumí otevřít soubor Help.html)."
 # Orca has finished speaking about a change once it has said nothing more for
 # this long.
 QUIET = 1.0
@@ -179,9 +179,17 @@ def window_gone(title, seconds):
 
 
 class Walk:
-    def __init__(self, program, log_path, work):
+    def __init__(self, program, log_path, work, facts_path):
         self.program = program
         self.work = work
+        with open(facts_path, encoding="utf-8") as facts_file:
+            facts = json.load(facts_file)
+        # The boxes' texts, as the window shows them: the empty input's
+        # message, the fault of a text that is no number ("…" stands for the
+        # text), the information box when no program can open the help page.
+        self.no_value = facts["messages"]["no_value"]
+        self.not_a_number = facts["faults"]["not_a_number"]["window"]
+        self.help_not_opened = facts["messages"]["help_not_opened"]
         self.orca = OrcaLog(log_path)
         self.failures = 0
         self.process = None
@@ -313,12 +321,12 @@ class Walk:
         # The two messages: an empty input, then a text that is no number.
         keys("BackSpace", "Tab", "Tab", "Tab", "Tab")
         self.orca.settle()
-        self.message_box("an empty input", "Nezadali jste žádnou hodnotu.")
+        self.message_box("an empty input", self.no_value)
         keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
         typed("abc")
         keys("Tab", "Tab", "Tab", "Tab")
         self.orca.settle()
-        self.message_box("the input 'abc'", "'abc' is not a valid floating point value.")
+        self.message_box("the input 'abc'", self.not_a_number.replace("…", "abc"))
 
         # A category chosen with the menu's access keys is confirmed.
         self.step("Alt+T, O: the category 'Obsah' is confirmed",
@@ -340,7 +348,7 @@ class Walk:
         keys("shift+Tab")
         self.orca.settle()
         self.step("Enter on the help link: the page can't be opened",
-                  lambda: keys("Return"), lambda text: HELP_NOT_OPENED in text)
+                  lambda: keys("Return"), lambda text: self.help_not_opened in text)
         self.orca.settle()
         if visible_window("^Tramelo$", 0) is not None:
             keys("Return")
@@ -357,7 +365,7 @@ class Walk:
         # The help command with no program to open the page.
         self.step("Alt+N, N: the help page can't be opened",
                   lambda: (alt_chord("n"), keys("n")),
-                  lambda text: HELP_NOT_OPENED in text)
+                  lambda text: self.help_not_opened in text)
         self.orca.settle()
         if visible_window("^Tramelo$", 0) is not None:
             keys("Return")
@@ -374,10 +382,10 @@ class Walk:
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         print(__doc__, file=sys.stderr)
         return 2
-    walk = Walk(*sys.argv[1:4])
+    walk = Walk(*sys.argv[1:5])
     try:
         walk.walk_with_point()
         walk.walk_with_comma()

@@ -5,7 +5,7 @@
 // it for a whole session: switch the category, set the input box or either
 // unit list (to a unit name of any category, the placeholder, a near miss or
 // fuzzer bytes), change the separator, run. After every run a model of the
-// command, built from the unit table below rather than from the catalogue,
+// command, with its own arithmetic on the catalogue's decimal constants,
 // says what the outcome and the working values must be:
 //   - empty input: the "no value" message and nothing changes;
 //   - the source list names a unit of the category: the input is read (a text
@@ -25,9 +25,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tramelo::fuzz {
 namespace {
@@ -40,46 +42,22 @@ struct UnitDef {
     bool affine;
 };
 
-constexpr UnitDef scaled(Category c, std::string_view name, long double factor) {
-    return {c, name, factor, 0.0L, false};
+// The model's units: every row of the catalogue, so that none can be left
+// out, with its constants read from the row's decimal text by the C library's
+// strtold (correctly rounded to the same 80-bit format), not by the core's
+// reader; an identity is a factor of 1.
+std::vector<UnitDef> modelUnits() {
+    std::vector<UnitDef> units;
+    for (const Unit& unit : allUnits()) {
+        const std::string factor(unit.factor.empty() ? "1" : unit.factor);
+        const std::string offset(unit.offset.empty() ? "0" : unit.offset);
+        units.push_back({unit.category, unit.name, std::strtold(factor.c_str(), nullptr),
+                         std::strtold(offset.c_str(), nullptr), unit.rule == Rule::Affine});
+    }
+    return units;
 }
 
-using C = Category;
-// The definitions the README lists.
-constexpr std::array kUnits{
-    scaled(C::Length, "m", 1.0L),
-    scaled(C::Length, "yd", 0.9144L),
-    scaled(C::Length, "ft", 0.3048L),
-    scaled(C::Length, "in", 0.0254L),
-    scaled(C::Length, "mile", 1609.344L),
-    scaled(C::Length, "n mile", 1852.0L),
-    scaled(C::Length, "A", 1e-10L),
-    scaled(C::Length, "versta", 1066.8L),
-    scaled(C::Area, "m^2", 1.0L),
-    scaled(C::Area, "ar", 100.0L),
-    scaled(C::Area, "ha", 10000.0L),
-    scaled(C::Area, "barn", 1e-28L),
-    scaled(C::Area, "yd^2", 0.83612736L),
-    scaled(C::Area, "acre", 4046.8564224L),
-    scaled(C::Volume, "l", 1.0L),
-    scaled(C::Volume, "dm^3", 1.0L),
-    scaled(C::Volume, "m^3", 1000.0L),
-    scaled(C::Volume, "gal(UK)", 4.54609L),
-    scaled(C::Volume, "gal(US)", 3.785411784L),
-    scaled(C::Volume, "pt(UK)", 0.56826125L),
-    scaled(C::Volume, "liq.pt(US)", 0.473176473L),
-    scaled(C::Volume, "barrel(US)", 158.987294928L),
-    scaled(C::Mass, "kg", 1.0L),
-    scaled(C::Mass, "lb", 0.45359237L),
-    scaled(C::Mass, "grain", 6.479891e-5L),
-    scaled(C::Mass, "oz", 0.028349523125L),
-    scaled(C::Temperature, "°C", 1.0L),
-    UnitDef{C::Temperature, "°F", 1.8L, 32.0L, true},
-    UnitDef{C::Temperature, "K", 1.0L, 273.15L, true},
-    scaled(C::Speed, "km/h", 1.0L),
-    scaled(C::Speed, "m/s", 3.6L),
-    scaled(C::Speed, "mph", 1.609344L),
-};
+const std::vector<UnitDef> kUnits = modelUnits();
 
 // Texts that name no unit, though they look like one.
 constexpr std::array<std::string_view, 10> kNearMisses{
@@ -254,9 +232,9 @@ std::string freeText(Bytes& bytes) {
     return std::string(bytes.text(bytes.byte() % 32));
 }
 
-// A unit list's text, from a byte modulo 64: '@' ... '_' are the 32 units in
-// the README's order (any category's), '`' ... 'i' the near misses, the rest
-// free text.
+// A unit list's text, from a byte modulo 64: from '@' on the catalogue's
+// units in its order (any category's), then the near misses, the rest free
+// text.
 std::string listText(Bytes& bytes) {
     const std::size_t pick = bytes.byte() % 64;
     if (pick < kUnits.size()) {

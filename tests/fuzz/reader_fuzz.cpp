@@ -178,9 +178,18 @@ void run(const std::uint8_t* data, std::size_t size) {
               "readNumber and scanNumber disagree", text);
     } catch (const EConvertError& error) {
         raised = true;
-        // what() ends at the first NUL byte, so compare only that far.
-        const std::string expected =
-            "'" + std::string(text) + "' is not a valid floating point value";
+        // The text in quotes, then the words every reading fault has (their
+        // wording is the core's tests' to hold). what() ends at the first NUL
+        // byte, so compare only that far.
+        static const std::string words = [] {
+            try {
+                (void)readNumber("x", DecimalSeparator());
+            } catch (const EConvertError& sample) {
+                return sample.message().substr(2);
+            }
+            return std::string("(\"x\" read as a number)");
+        }();
+        const std::string expected = "'" + std::string(text) + words;
         check(std::strcmp(error.what(), expected.c_str()) == 0,
               "EConvertError with an unexpected message", error.what());
     }

@@ -16,6 +16,7 @@
 #include "Oprogramu.h"
 #include "Unit1.h"
 
+#include "core_texts.h"
 #include "recording_presenter.h"
 #include "window_support.h"
 
@@ -644,12 +645,19 @@ private:
                        message == fromUtf8(tramelo::kMessageNoUnits),
                    QStringLiteral("unknown message '%1'").arg(message.left(200)));
         }
-        static const QRegularExpression convertError(
-            QStringLiteral("^'.*' is not a valid floating point value\\.$"),
-            QRegularExpression::DotMatchesEverythingOption);
+        // The reading fault's words around the quoted input, as the core
+        // gives them, with the error box's full stop.
+        static const QRegularExpression convertError = [] {
+            const QString sample = fromUtf8(tramelo::test::readingFault("x"));
+            const qsizetype input = sample.indexOf(u'x');
+            return QRegularExpression(
+                u'^' + QRegularExpression::escape(sample.left(input)) + QStringLiteral(".*") +
+                    QRegularExpression::escape(sample.mid(input + 1)) + QStringLiteral("\\.$"),
+                QRegularExpression::DotMatchesEverythingOption);
+        }();
+        static const QString overflow = fromUtf8(tramelo::test::overflowFault()) + u'.';
         for (const QString& error : std::as_const(presenter_.errors)) {
-            expect(error == QStringLiteral("Floating point overflow.") ||
-                       convertError.match(error).hasMatch(),
+            expect(error == overflow || convertError.match(error).hasMatch(),
                    QStringLiteral("unknown error box text '%1'").arg(error.left(200)));
         }
         int open = 0;

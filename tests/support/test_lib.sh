@@ -27,6 +27,10 @@
 #   require_built PROGRAM
 #       Fails the test when PROGRAM is not an executable file: the build
 #       has not made it.
+#   program_fact FACTS_PROGRAM KEY...
+#       Prints one text of the program's facts (tests/docs/doc_facts.cpp,
+#       which prints them as JSON): the value under the KEYs, one level each,
+#       e.g. "messages no_value". Fails the test when there is none.
 #   rerun_in_private_session [ARG...]
 #       Runs the test script again with the ARGs (its own, "$@") in a private
 #       D-Bus session bus, and exits with that run's exit status; the bus ends
@@ -89,6 +93,21 @@ fail_without_tools() {
 
 require_built() {
     [ -x "$1" ] || fail_now "the program $1 is not built"
+}
+
+program_fact() {
+    local facts=$1 text
+    shift
+    if ! text=$(QT_QPA_PLATFORM=offscreen "$facts" 2>/dev/null | python3 -c '
+import json, sys
+value = json.load(sys.stdin)
+for key in sys.argv[1:]:
+    value = value[key]
+print(value, end="")
+' "$@") || [ -z "$text" ]; then
+        fail_now "the program's facts have no text under '$*'"
+    fi
+    printf '%s' "$text"
 }
 
 # The guard holds the script's path, so that a test run inside another's

@@ -6,6 +6,7 @@
 #include "Oprogramu.h"
 #include "Unit1.h"
 
+#include "core_texts.h"
 #include "modal_box_watcher.h"
 #include "recording_presenter.h"
 #include "url_recorder.h"
@@ -34,11 +35,27 @@
 namespace {
 
 using tramelo::test::focusedControl;
+using tramelo::test::fromUtf8;
 using tramelo::test::itemTexts;
 using tramelo::test::requireChild;
 using tramelo::test::unitNames;
 
-const QString kPlaceholder = QStringLiteral("[vyberte]");
+const QString kPlaceholder = fromUtf8(tramelo::kPlaceholder);
+const QString kNoValue = fromUtf8(tramelo::kMessageNoValue);
+const QString kNoUnits = fromUtf8(tramelo::kMessageNoUnits);
+
+// A fault's message as the error box shows it: the core's message, and a
+// full stop after its last letter or quote.
+QString shownFault(const std::string& message) {
+    return fromUtf8(message) + u'.';
+}
+
+// The error box's text for an input that does not read as a number.
+QString notANumber(const QString& input) {
+    return shownFault(tramelo::test::readingFault(input.toStdString()));
+}
+
+const QString kOverflow = shownFault(tramelo::test::overflowFault());
 const tramelo::DecimalSeparator kFullStop = tramelo::DecimalSeparator::fromText(".");
 
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -307,16 +324,13 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no value") << ""
                                   << "mile"
-                                  << "m"
-                                  << "Nezadali jste žádnou hodnotu.";
-        QTest::newRow("no units") << "abc" << kPlaceholder << kPlaceholder
-                                  << "Nevybrali jste jednotky";
+                                  << "m" << kNoValue;
+        QTest::newRow("no units") << "abc" << kPlaceholder << kPlaceholder << kNoUnits;
         QTest::newRow("target not chosen") << "1"
-                                           << "m" << kPlaceholder << "Nevybrali jste jednotky";
+                                           << "m" << kPlaceholder << kNoUnits;
         QTest::newRow("wrong case is no unit") << "1"
                                                << "m"
-                                               << "MILE"
-                                               << "Nevybrali jste jednotky";
+                                               << "MILE" << kNoUnits;
     }
 
     void messages() {
@@ -348,7 +362,7 @@ private slots:
         QCOMPARE(watcher.seen.size(), 1);
         const SeenBox& box = watcher.seen.front();
         QCOMPARE(box.title, QStringLiteral("Tramelo"));
-        QCOMPARE(box.text, QStringLiteral("Nezadali jste žádnou hodnotu."));
+        QCOMPARE(box.text, kNoValue);
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
         QVERIFY(box.okIsDefault);
@@ -360,11 +374,12 @@ private slots:
         QVERIFY(box.applicationModal);
         QCOMPARE(box.copied, QStringLiteral("---------------------------\n"
                                             "Tramelo\n"
-                                            "---------------------------\n"
-                                            "Nezadali jste žádnou hodnotu.\n"
-                                            "---------------------------\n"
-                                            "OK   \n"
-                                            "---------------------------\n"));
+                                            "---------------------------\n") +
+                                 kNoValue +
+                                 QStringLiteral("\n"
+                                                "---------------------------\n"
+                                                "OK   \n"
+                                                "---------------------------\n"));
         QVERIFY((box.frame.center() - box.screen.center()).manhattanLength() <= 2);
         // The box is gone and the window answers again.
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -383,7 +398,7 @@ private slots:
         QCOMPARE(watcher.seen.size(), 1);
         const SeenBox& box = watcher.seen.front();
         QCOMPARE(box.title, QStringLiteral("Tramelo"));
-        QCOMPARE(box.text, QStringLiteral("'abc' is not a valid floating point value."));
+        QCOMPARE(box.text, notANumber(QStringLiteral("abc")));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
         QVERIFY2(qAbs(box.okOffsetFromCentre) <= 1,
@@ -391,8 +406,7 @@ private slots:
         QVERIFY(box.okBelowText);
         QVERIFY(box.applicationModal);
         QVERIFY((box.frame.center() - box.screen.center()).manhattanLength() <= 2);
-        QVERIFY(
-            box.copied.contains(QStringLiteral("\n'abc' is not a valid floating point value.\n")));
+        QVERIFY(box.copied.contains(u'\n' + notANumber(QStringLiteral("abc")) + u'\n'));
         QVERIFY(!edtDo()->isEnabled());
 
         // The window still works: the button again, this time by keyboard.
@@ -404,7 +418,7 @@ private slots:
         edtZ()->setText(QStringLiteral("1e400"));
         press(Qt::Key_Space);
         QCOMPARE(watcher.seen.size(), 2);
-        QCOMPARE(watcher.seen.back().text, QStringLiteral("Floating point overflow."));
+        QCOMPARE(watcher.seen.back().text, kOverflow);
         QCOMPARE(edtDo()->text(), QStringLiteral(" 0.86897624190"));
     }
 
@@ -460,7 +474,9 @@ private slots:
         const SeenBox& box = watcher.seen.front();
         QVERIFY2(box.text.size() <= 400, qPrintable(QString::number(box.text.size())));
         QVERIFY(box.text.startsWith(QStringLiteral("'x111")));
-        QVERIFY(box.text.endsWith(QStringLiteral("111' is not a valid floating point value.")));
+        // The end of the message after the quoted input, whatever its words.
+        const QString ending = notANumber(QStringLiteral("x")).mid(2);
+        QVERIFY(box.text.endsWith(QStringLiteral("111") + ending));
         QVERIFY(box.text.contains(QStringLiteral("…")));
         // Qt wraps a run of digits wider than the screen anywhere, at the
         // screen's width: a few lines, the OK button on the screen.
@@ -483,8 +499,7 @@ private slots:
             escaped = true;
         }
         QVERIFY(!escaped);
-        QCOMPARE(presenter_.errors,
-                 QStringList{QStringLiteral("'abc' is not a valid floating point value.")});
+        QCOMPARE(presenter_.errors, QStringList{notANumber(QStringLiteral("abc"))});
         QVERIFY(presenter_.information.isEmpty());
     }
 
@@ -497,7 +512,7 @@ private slots:
         QCOMPARE(edtDo()->text(), QStringLiteral(" 1.09361329834"));
         edtZ()->setText(QStringLiteral("1e400"));
         QTest::mouseClick(btnProved(), Qt::LeftButton);
-        QCOMPARE(presenter_.errors, QStringList{QStringLiteral("Floating point overflow.")});
+        QCOMPARE(presenter_.errors, QStringList{kOverflow});
     }
 
     // What the command stored before a fault stays stored; the steps after
@@ -508,11 +523,10 @@ private slots:
         QTest::addColumn<double>("base");
         // 1e300 m is stored as the base value; in angstroms it is beyond the
         // double range.
-        QTest::newRow("overflow storing the result") << "A"
-                                                     << "Floating point overflow." << 1e300;
+        QTest::newRow("overflow storing the result") << "A" << kOverflow << 1e300;
         // The number is read before the placeholder is looked at.
         QTest::newRow("unreadable number, target not chosen")
-            << kPlaceholder << "'1e300x' is not a valid floating point value." << 1609.344;
+            << kPlaceholder << notANumber(QStringLiteral("1e300x")) << 1609.344;
     }
 
     void faultKeepsWhatWasStored() {
@@ -543,7 +557,7 @@ private slots:
         ThrowingObject object;
         QEvent event(QEvent::User);
         QVERIFY(!QCoreApplication::sendEvent(&object, &event));
-        QCOMPARE(presenter_.errors, QStringList{QStringLiteral("Floating point overflow.")});
+        QCOMPARE(presenter_.errors, QStringList{kOverflow});
     }
 
     // A NUL pasted into the input box stays in the error box's text, and the
@@ -557,9 +571,8 @@ private slots:
         CBoxZ()->setEditText(QStringLiteral("m"));
         CBoxDo()->setEditText(QStringLiteral("yd"));
         click(btnProved());
-        QCOMPARE(presenter_.errors,
-                 QStringList{QStringLiteral("'") + pasted +
-                             QStringLiteral("' is not a valid floating point value.")});
+        QCOMPARE(presenter_.errors, QStringList{notANumber(pasted)});
+        QVERIFY(presenter_.errors.front().contains(pasted));
         QVERIFY(!edtDo()->isEnabled());
     }
 
@@ -602,9 +615,7 @@ private slots:
         click(btnProved());
         if (result.isEmpty()) {
             // Beyond the extended range: not a number.
-            QCOMPARE(presenter_.errors,
-                     QStringList{QStringLiteral("'") + accepted +
-                                 QStringLiteral("' is not a valid floating point value.")});
+            QCOMPARE(presenter_.errors, QStringList{notANumber(accepted)});
             QVERIFY(!edtDo()->isEnabled());
             QVERIFY(edtDo()->text().isEmpty());
         } else {
@@ -915,9 +926,7 @@ private slots:
         UrlRecorder recorder;
         action(QStringLiteral("Npovda2"))->trigger();
         QVERIFY(recorder.requests().isEmpty());
-        QCOMPARE(
-            presenter_.information,
-            QStringList{QStringLiteral("Nápověda není nainstalována (chybí soubor Help.html).")});
+        QCOMPARE(presenter_.information, QStringList{tramelo::ui::kMessageNoHelp.toString()});
     }
 
     void aboutItemOpensAboutWindow() {

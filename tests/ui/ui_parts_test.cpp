@@ -66,8 +66,8 @@ private slots:
     void errorText_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Floating point overflow"
-                                << "Floating point overflow.";
+        QTest::newRow("letter") << "Out of range"
+                                << "Out of range.";
         QTest::newRow("full stop") << "Done."
                                    << "Done.";
         QTest::newRow("empty") << ""
@@ -88,8 +88,8 @@ private slots:
                                     << "a,";
         QTest::newRow("hyphen (45)") << "a-"
                                      << "a-";
-        QTest::newRow("quote") << "'abc' is not a valid floating point value"
-                               << "'abc' is not a valid floating point value.";
+        QTest::newRow("quote") << "'abc' is not a number"
+                               << "'abc' is not a number.";
         QTest::newRow("Czech letter") << "Převeď"
                                       << "Převeď.";
         QTest::newRow("outside the BMP")
@@ -110,8 +110,8 @@ private slots:
         const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
         const QString a150(150, u'a');
         const QString b150(150, u'b');
-        QTest::newRow("short") << "Floating point overflow."
-                               << "Floating point overflow.";
+        QTest::newRow("short") << "Out of range."
+                               << "Out of range.";
         QTest::newRow("empty") << ""
                                << "";
         QTest::newRow("300, whole") << QString(300, u'x') << QString(300, u'x');

@@ -17,8 +17,8 @@
 // quotes at most a short excerpt of the line.
 #pragma once
 
+#include "tramelo/cli/batch_line_reader.h"
 #include "tramelo/cli/options.h"
-#include "tramelo/cli/request.h"
 #include "tramelo/convert_command.h"
 #include "tramelo/number_text.h"
 
@@ -57,7 +57,7 @@ public:
 private:
     ConvertCommand command_; // one for the session: the working values persist
     DecimalSeparator defaultSeparator_;
-    RequestReader reader_;
+    BatchLineReader reader_;
 };
 
 // Reads lines from in until its end and answers each on out. Answers are

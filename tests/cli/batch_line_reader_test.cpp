@@ -4,7 +4,7 @@
 #include "run_tool.h"
 
 #include "tramelo/cli/batch.h"
-#include "tramelo/cli/request.h"
+#include "tramelo/cli/batch_line_reader.h"
 #include "tramelo/utf8.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 
 namespace {
 
+using tramelo::cli::BatchLineReader;
 using tramelo::cli::excerpt;
-using tramelo::cli::RequestReader;
 
 struct SyntaxCase {
     std::string line;
@@ -92,8 +92,8 @@ const SyntaxCase kSyntaxCases[] = {
      "invalid JSON: expected a field name in double quotes at the end of the line"},
 };
 
-TEST(CliRequest, SyntaxErrorsSayWhereTheyStoppedAndWhatTheyFound) {
-    RequestReader reader;
+TEST(CliBatchLineReader, SyntaxErrorsSayWhereTheyStoppedAndWhatTheyFound) {
+    BatchLineReader reader;
     for (const SyntaxCase& c : kSyntaxCases) {
         SCOPED_TRACE(c.line);
         EXPECT_FALSE(reader.read(c.line));
@@ -102,7 +102,7 @@ TEST(CliRequest, SyntaxErrorsSayWhereTheyStoppedAndWhatTheyFound) {
 }
 
 // The answer quotes the reader's text, bytes that are not UTF-8 made U+FFFD.
-TEST(CliRequest, SyntaxErrorAnswersQuoteTheReadersText) {
+TEST(CliBatchLineReader, SyntaxErrorAnswersQuoteTheReadersText) {
     const ToolRun run =
         runTool({"--batch"}, std::string(kSyntaxCases[0].line) + "\n" + "{\"a\xff\":1}\n");
     EXPECT_EQ(run.code, 0);
@@ -143,7 +143,7 @@ const ExcerptCase kExcerptCases[] = {
     {xs(63) + "\xff\xff", xs(63) + "\xff\u2026"},
 };
 
-TEST(CliRequest, ExcerptsAreCutBeforeAWholeCharacter) {
+TEST(CliBatchLineReader, ExcerptsAreCutBeforeAWholeCharacter) {
     for (const ExcerptCase& c : kExcerptCases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(excerpt(c.text), c.quoted);
@@ -152,7 +152,7 @@ TEST(CliRequest, ExcerptsAreCutBeforeAWholeCharacter) {
 
 // Every cut of texts with 2-, 3- and 4-byte characters at every place across
 // the limit: the longest prefix of whole characters within 64 bytes.
-TEST(CliRequest, NoCutSplitsACharacter) {
+TEST(CliBatchLineReader, NoCutSplitsACharacter) {
     constexpr std::string_view kEllipsis = "\u2026";
     for (const std::string_view wide : {"\u00E9", "\u20AC", "\U0001F600"}) {
         for (std::size_t before = 56; before <= 66; ++before) {
@@ -174,7 +174,7 @@ TEST(CliRequest, NoCutSplitsACharacter) {
 
 // The excerpts as the batch answers quote them: what a line names, and the
 // start of an overlong line (32 bytes of it).
-TEST(CliRequest, AnswersQuoteExcerptsCutBeforeAWholeCharacter) {
+TEST(CliBatchLineReader, AnswersQuoteExcerptsCutBeforeAWholeCharacter) {
     const std::string name = xs(62) + "\u20AC\u20AC";
     const std::pair<std::string, std::string> cases[] = {
         {R"({"category":")" + name + R"(","input":"1","from":"m","to":"m"})",

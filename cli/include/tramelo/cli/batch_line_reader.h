@@ -28,7 +28,7 @@ namespace tramelo::cli {
 // The excerpt in double quotes, as messages name a field or a category.
 [[nodiscard]] std::string quotedExcerpt(std::string_view text);
 
-class RequestReader {
+class BatchLineReader {
 public:
     enum Field : std::size_t { kCategory, kInput, kFrom, kTo, kSeparator, kFieldCount };
     static constexpr std::array<std::string_view, kFieldCount> kFieldNames{
@@ -51,7 +51,7 @@ private:
 
     void readLine();
     // readLine's steps, inline so that the compiler may fold them back into
-    // its loop (a batch reads a line in a dozen steps); only request.cpp
+    // its loop (a batch reads a line in a dozen steps); only batch_line_reader.cpp
     // calls them, and defines them.
     inline Next readValue(std::size_t& member);
     inline bool readFieldString(std::size_t field);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tramelo/cli/request.h"
+#include "tramelo/cli/batch_line_reader.h"
 
 #include "tramelo/utf8.h"
 
@@ -8,7 +8,7 @@
 namespace tramelo::cli {
 namespace {
 
-constexpr std::size_t kNoField = RequestReader::kFieldCount;
+constexpr std::size_t kNoField = BatchLineReader::kFieldCount;
 // How much of the text a syntax error shows from where it stopped.
 constexpr std::size_t kFoundExcerptBytes = 16;
 
@@ -96,7 +96,7 @@ std::string quotedExcerpt(std::string_view text) {
     return result;
 }
 
-bool RequestReader::read(std::string_view line) {
+bool BatchLineReader::read(std::string_view line) {
     text_ = line;
     pos_ = 0;
     present_ = {};
@@ -115,7 +115,7 @@ bool RequestReader::read(std::string_view line) {
 // Reads the line as one JSON value and checks that nothing follows it. The
 // nesting is kept in open_, not on the call stack, so that no depth of
 // brackets can exhaust it: each step reads one value, or what follows one.
-void RequestReader::readLine() {
+void BatchLineReader::readLine() {
     skipBlanks();
     if (pos_ < text_.size() && text_[pos_] != '{') {
         note("the line is not a JSON object");
@@ -129,7 +129,7 @@ void RequestReader::readLine() {
 
 // A value, the field's when member names one. Opening an object or array
 // reads up to its first value, or past its end when it is empty.
-RequestReader::Next RequestReader::readValue(std::size_t& member) {
+BatchLineReader::Next BatchLineReader::readValue(std::size_t& member) {
     const std::size_t field = std::exchange(member, kNoField);
     skipBlanks();
     if (pos_ == text_.size()) {
@@ -151,7 +151,7 @@ RequestReader::Next RequestReader::readValue(std::size_t& member) {
 }
 
 // A string from its opening quote: the field's text when field names one.
-bool RequestReader::readFieldString(std::size_t field) {
+bool BatchLineReader::readFieldString(std::size_t field) {
     if (field == kNoField) {
         return readString(nullptr);
     }
@@ -167,7 +167,7 @@ bool RequestReader::readFieldString(std::size_t field) {
 // An object or array from its bracket, up to its first value (an object's
 // first member's name is read and member set to its field), or past its end
 // when it is empty.
-RequestReader::Next RequestReader::readOpening(std::size_t& member) {
+BatchLineReader::Next BatchLineReader::readOpening(std::size_t& member) {
     const char bracket = text_[pos_];
     open_ += bracket;
     ++pos_;
@@ -186,7 +186,7 @@ RequestReader::Next RequestReader::readOpening(std::size_t& member) {
 // After a value: a comma and the next member's name (member is set to its
 // field) or the next element, the end of the innermost object or array, or
 // the end of the line.
-RequestReader::Next RequestReader::readAfterValue(std::size_t& member) {
+BatchLineReader::Next BatchLineReader::readAfterValue(std::size_t& member) {
     skipBlanks();
     if (open_.empty()) {
         if (pos_ != text_.size()) {
@@ -210,7 +210,7 @@ RequestReader::Next RequestReader::readAfterValue(std::size_t& member) {
 
 // A member's name and the colon after it. Names of the line's own object
 // are looked up; member is set to the field, or kNoField.
-bool RequestReader::readKey(std::size_t& member) {
+bool BatchLineReader::readKey(std::size_t& member) {
     skipBlanks();
     if (pos_ == text_.size() || text_[pos_] != '"') {
         return syntaxError("expected a field name in double quotes");
@@ -248,7 +248,7 @@ bool RequestReader::readKey(std::size_t& member) {
 
 // A string from its opening quote; its decoded text is appended to decoded
 // unless that is nullptr.
-bool RequestReader::readString(std::string* decoded) {
+bool BatchLineReader::readString(std::string* decoded) {
     ++pos_; // the opening quote
     std::size_t run = pos_;
     for (;;) {
@@ -289,7 +289,7 @@ bool RequestReader::readString(std::string* decoded) {
 }
 
 // An escape from its backslash.
-bool RequestReader::readEscape(std::string* decoded) {
+bool BatchLineReader::readEscape(std::string* decoded) {
     const std::size_t start = pos_;
     ++pos_;
     if (pos_ == text_.size()) {
@@ -365,7 +365,7 @@ bool RequestReader::readEscape(std::string* decoded) {
 }
 
 // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?, its value unread.
-bool RequestReader::readNumber() {
+bool BatchLineReader::readNumber() {
     const auto digits = [this] {
         const std::size_t start = pos_;
         while (pos_ < text_.size() && isDigit(text_[pos_])) {
@@ -399,7 +399,7 @@ bool RequestReader::readNumber() {
     return true;
 }
 
-bool RequestReader::readLiteral() {
+bool BatchLineReader::readLiteral() {
     for (const std::string_view literal : {"true", "false", "null"}) {
         if (text_.substr(pos_).starts_with(literal)) {
             pos_ += literal.size();
@@ -409,7 +409,7 @@ bool RequestReader::readLiteral() {
     return syntaxError("expected a value");
 }
 
-void RequestReader::skipBlanks() noexcept {
+void BatchLineReader::skipBlanks() noexcept {
     while (pos_ < text_.size()) {
         const char c = text_[pos_];
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
@@ -420,7 +420,7 @@ void RequestReader::skipBlanks() noexcept {
 }
 
 // Ends the reading: the syntax error replaces any problem noted before.
-bool RequestReader::syntaxError(std::string_view what) {
+bool BatchLineReader::syntaxError(std::string_view what) {
     problem_ = "invalid JSON: ";
     problem_ += what;
     if (pos_ < text_.size()) {
@@ -435,7 +435,7 @@ bool RequestReader::syntaxError(std::string_view what) {
     return false;
 }
 
-void RequestReader::note(std::string problem) {
+void BatchLineReader::note(std::string problem) {
     if (problem_.empty()) {
         problem_ = std::move(problem);
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fuzz target: the batch protocol's strict line reader (RequestReader),
+// Fuzz target: the batch protocol's strict line reader (BatchLineReader),
 // against nlohmann's JSON parser as the independent oracle.
 //
 // Input: one line, any bytes. nlohmann's SAX parser decides whether the line
@@ -15,7 +15,7 @@
 // unknown, repeated or non-string field, in the order met; then a missing
 // field), and for a command every field's decoded text is nlohmann's.
 #include "fuzz_support.h"
-#include "tramelo/cli/request.h"
+#include "tramelo/cli/batch_line_reader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +28,7 @@ namespace tramelo::fuzz {
 namespace {
 
 using Json = nlohmann::json;
-using Reader = cli::RequestReader;
+using Reader = cli::BatchLineReader;
 constexpr std::size_t kNone = Reader::kFieldCount;
 
 // The protocol's content rules on nlohmann's events.

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Prints one text that the smoke runs of tramelo-convert expect, taken from
+// where it is defined: the convert command's messages and placeholder, a
+// fault's message, the tool's own --help. The runs (run_binary.cmake) put it
+// into their expected output, so that a text changed where it is defined
+// changes what they expect too.
+//   tramelo_cli_expected_texts no_value|no_units|placeholder|overflow|help
+//   tramelo_cli_expected_texts reading_fault TEXT
+#include "tramelo/cli/run_cli.h"
+#include "tramelo/convert_command.h"
+#include "tramelo/errors.h"
+#include "tramelo/number_text.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string readingFault(std::string_view text) {
+    try {
+        (void)tramelo::readNumber(text, tramelo::DecimalSeparator());
+    } catch (const tramelo::Exception& fault) {
+        return fault.message();
+    }
+    return {};
+}
+
+std::string help() {
+    const std::string_view args[] = {"--help"};
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    (void)tramelo::cli::runCli(args, in, out, err, tramelo::DecimalSeparator());
+    return out.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view name = argc > 1 ? argv[1] : "";
+    std::string text;
+    if (name == "no_value") {
+        text = tramelo::kMessageNoValue;
+    } else if (name == "no_units") {
+        text = tramelo::kMessageNoUnits;
+    } else if (name == "placeholder") {
+        text = tramelo::kPlaceholder;
+    } else if (name == "overflow") {
+        text = tramelo::EOverflow().message();
+    } else if (name == "help") {
+        text = help();
+    } else if (name == "reading_fault" && argc == 3) {
+        text = readingFault(argv[2]);
+    }
+    if (text.empty()) {
+        std::cerr << "tramelo_cli_expected_texts: no text named '" << name << "'\n";
+        return EXIT_FAILURE;
+    }
+    std::cout << text;
+    return std::cout.flush() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
