@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tramelo::search {
@@ -242,7 +243,18 @@ TEST(AnswerQuery, OverflowGivesNoResult) {
     for (const Answer& answer : big) {
         targets.push_back(targetOf(answer));
     }
-    EXPECT_EQ(targets, (std::vector<std::string>{"ft", "mile", "yd", "n mile"}));
+    // The other units in the catalogue's common order, the source and inches
+    // left out.
+    std::vector<std::string> expected;
+    const CategoryInfo& length = categoryInfo(Category::Length);
+    for (const std::size_t position : length.commonOrder) {
+        const std::string_view name = length.units[position].name;
+        if (name != "m" && name != "in" && expected.size() < kMaxOtherUnits) {
+            expected.emplace_back(name);
+        }
+    }
+    ASSERT_EQ(expected.size(), kMaxOtherUnits);
+    EXPECT_EQ(targets, expected);
 }
 
 TEST(AnswerForId, RecomputesWhatTheQueryAnswered) {
