@@ -94,3 +94,36 @@ if [ "${#missing[@]}" -gt 0 ]; then
 elif [ "${#foreign[@]}" -gt 0 ]; then
     apt_get update -qq
 fi
+
+# Builds and tests in parallel on every core unless told otherwise.
+jobs=${TRAMELO_CROSS_JOBS:-$(nproc)}
+
+for arch in "${archs[@]}"; do
+    echo "== $arch"
+    cmake --preset "$arch" >/dev/null
+    cmake --build --preset "$arch" -j "$jobs" | grep -v '^\[' || true
+    ctest --preset "$arch" -j "$jobs" --progress
+    if [ "$arch" = arm64 ]; then
+        # The package, and Debian's checker on it: errors and warnings fail,
+        # informational tags are shown.
+        rm -f "build/$arch"/tramelo_*.deb
+        cpack --config "build/$arch/CPackConfig.cmake" -B "build/$arch" >"build/$arch/cpack.log" 2>&1 || {
+            cat "build/$arch/cpack.log" >&2
+            exit 1
+        }
+        deb=$(echo "build/$arch"/tramelo_*_"$arch".deb)
+        [ -f "$deb" ] || {
+            echo "scripts/cross.sh: cpack made no $arch package" >&2
+            exit 1
+        }
+        lintian_options=(--display-level '>=info')
+        [ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root)
+        report=$(lintian "${lintian_options[@]}" "$deb" 2>&1) || true
+        [ -z "$report" ] || echo "$report"
+        if grep -qE '^[EW]: ' <<<"$report"; then
+            echo "scripts/cross.sh: lintian reports errors or warnings on $deb" >&2
+            exit 1
+        fi
+        echo "$deb: lintian reports no errors and no warnings"
+    fi
+done

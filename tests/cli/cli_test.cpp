@@ -47,6 +47,15 @@ const ConvertCase kConvertCases[] = {
      "",
      "EConvertError: 'abc' is not a valid floating point value\n"},
     {{"length", "1e300", "m", "A"}, 2, "", "EOverflow: Floating point overflow\n"},
+    // An input beyond the double's range reads (the extended format holds it)
+    // and overflows when stored, on every architecture: an overflow, not an
+    // unreadable number.
+    {{"length", "2e308", "m", "ft"}, 2, "", "EOverflow: Floating point overflow\n"},
+    {{"length", "-1.797693134862315808e308", "m", "m"},
+     2,
+     "",
+     "EOverflow: Floating point overflow\n"},
+    {{"length", "1e4932", "m", "ft"}, 2, "", "EOverflow: Floating point overflow\n"},
     // Messages.
     {{"length", "", "m", "yd"}, 1, "", "Nezadali jste žádnou hodnotu.\n"},
     {{"length", "5", "m", "[vyberte]"}, 1, "", "Nevybrali jste jednotky\n"},

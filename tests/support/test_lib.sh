@@ -27,6 +27,10 @@
 #   require_built PROGRAM
 #       Fails the test when PROGRAM is not an executable file: the build
 #       has not made it.
+#   run_built PROGRAM [ARG...]
+#       Runs a program of the build that the test found itself (an installed
+#       or unpacked copy): in a cross build through the emulator that
+#       TRAMELO_TEST_LAUNCHER names, otherwise as it is.
 #   rerun_in_private_session [ARG...]
 #       Runs the test script again with the ARGs (its own, "$@") in a private
 #       D-Bus session bus, and exits with that run's exit status; the bus ends
@@ -89,6 +93,14 @@ fail_without_tools() {
 
 require_built() {
     [ -x "$1" ] || fail_now "the program $1 is not built"
+}
+
+run_built() {
+    if [ -n "${TRAMELO_TEST_LAUNCHER:-}" ]; then
+        "$TRAMELO_TEST_LAUNCHER" "$@"
+    else
+        "$@"
+    fi
 }
 
 # The guard holds the script's path, so that a test run inside another's
