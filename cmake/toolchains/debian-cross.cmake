@@ -11,6 +11,7 @@
 #   TRAMELO_CROSS_QEMU       the qemu-user emulator that runs its programs
 #   TRAMELO_DEBIAN_ARCHITECTURE  Debian's name of the architecture, which
 #                            the package is built for (cmake/Packaging.cmake)
+#   TRAMELO_CROSS_BIG_ENDIAN ON for a big-endian target (optional)
 #
 # Programs built here run under that emulator (CMAKE_CROSSCOMPILING_EMULATOR):
 # CTest runs the tests through it, and the test scripts get the programs
@@ -46,3 +47,11 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
 
 find_program(TRAMELO_CROSS_QEMU_PATH ${TRAMELO_CROSS_QEMU} REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${TRAMELO_CROSS_QEMU_PATH})
+# The machine's compiled locales (/usr/lib/locale) are in its own byte order,
+# and a big-endian C library finds none of them there. The tests' locales are
+# compiled big-endian into the build folder (tests/CMakeLists.txt), and the
+# target's programs told so; the machine's own programs keep theirs.
+if(TRAMELO_CROSS_BIG_ENDIAN)
+    set(TRAMELO_TEST_LOCALE_DIR ${CMAKE_BINARY_DIR}/locale)
+    list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -E LOCPATH=${TRAMELO_TEST_LOCALE_DIR})
+endif()
