@@ -21,16 +21,24 @@ convert=$build/cli/tramelo-convert
 . bench/common.sh
 need bc:bc
 
-# The emulator and the multiarch folder, as the build's toolchain file set them.
-qemu=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$build/CMakeCache.txt")
-multiarch=$(sed -n 's/^CMAKE_LIBRARY_ARCHITECTURE:[A-Z]*=//p' "$build/CMakeCache.txt")
-X
+# The emulator and the multiarch folder, as the architecture's toolchain file
+# names them.
+toolchain=cmake/toolchains/$arch.cmake
+qemu=$(sed -n 's/^set(TRAMELO_CROSS_QEMU \(.*\))$/\1/p' "$toolchain")
+multiarch=$(sed -n 's/^set(TRAMELO_CROSS_MULTIARCH \(.*\))$/\1/p' "$toolchain")
+if [ -z "$qemu" ] || [ -z "$multiarch" ]; then
+    echo "$toolchain names no emulator or multiarch folder" >&2
+    exit 1
+fi
 
 units_dir=$build/bench-units
 if [ ! -x "$units_dir/usr/bin/units" ]; then
     mkdir -p "$units_dir/debs"
     (cd "$units_dir/debs" && apt-get download -q "units:$arch" "libreadline8:$arch" >/dev/null)
     for deb in "$units_dir"/debs/*.deb; do dpkg -x "$deb" "$units_dir"; done
+    # The definitions include the currency file through an absolute link
+    # (/var/lib/units), which points into the unpacked tree here.
+    ln -sfn ../../../var/lib/units/currency.units "$units_dir/usr/share/units/currency.units"
 fi
 units_cmd=("$qemu" -E "LD_LIBRARY_PATH=$units_dir/lib/$multiarch:$units_dir/usr/lib/$multiarch"
     "$units_dir/usr/bin/units" -f "$units_dir/usr/share/units/definitions.units")
