@@ -13,9 +13,12 @@
 # the package build/arm64/tramelo_1.0_arm64.deb, checks it with lintian, and
 # opens the window under qemu and Xvfb to convert once. Elsewhere it is the
 # core, the command-line tool and the search provider's query reading.
-# Does nothing but build and test when all is already installed.
+# Installs nothing and asks apt nothing when all is already installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# What the native build and its tests need: CMake, Ninja, the machine's Qt
+# tools, Xvfb and xdotool, lintian, the tests' locales.
+scripts/deps.sh
 
 all_archs=(arm64 armhf ppc64el s390x i386)
 archs=("$@")
@@ -68,11 +71,10 @@ for arch in "${archs[@]}"; do
     packages+=("libmpfr-dev:$arch" "libgmp-dev:$arch" "libgtest-dev:$arch" "libgmock-dev:$arch")
     if [ "$arch" = arm64 ]; then
         # The whole program: Qt (its host tools, moc, uic and rcc, are the
-        # amd64 ones), OpenGL's headers that Qt's Gui needs, Qt's X11
-        # platform for the window under Xvfb, and the header-only JSON
-        # library the tool's tests read with (architecture-independent).
-        packages+=("qt6-base-dev:$arch" "libgl-dev:$arch" "qt6-qpa-plugins:$arch"
-            nlohmann-json3-dev qt6-base-dev-tools xvfb xauth xdotool lintian dpkg-dev)
+        # machine's, which scripts/deps.sh installs with the rest of what the
+        # tests drive the program with), OpenGL's headers that Qt's Gui
+        # needs, and Qt's X11 platform for the window under Xvfb.
+        packages+=("qt6-base-dev:$arch" "libgl-dev:$arch" "qt6-qpa-plugins:$arch")
     fi
     if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
         foreign+=("$arch")
