@@ -141,6 +141,11 @@ if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
     endif()
     set(ENV{SOURCE_DATE_EPOCH} ${tramelo_commit_time})
 endif()
+# A cross build's package: dpkg-shlibdeps looks for the libraries of the
+# package's architecture (/usr/lib/<multiarch>), not the machine's.
+if(NOT "@TRAMELO_DEBIAN_ARCHITECTURE@" STREQUAL "")
+    set(ENV{DEB_HOST_ARCH} "@TRAMELO_DEBIAN_ARCHITECTURE@")
+endif()
 ]=] @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${tramelo_generated}/CPackProjectConfig.cmake)
 
@@ -153,6 +158,11 @@ set(CPACK_PACKAGE_DESCRIPTION "${TRAMELO_DESCRIPTION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${TRAMELO_HOMEPAGE}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build's toolchain file names the architecture (cmake/toolchains/);
+# otherwise CPack takes the machine's (dpkg --print-architecture).
+if(TRAMELO_DEBIAN_ARCHITECTURE)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TRAMELO_DEBIAN_ARCHITECTURE})
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRAMELO_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -67,6 +67,15 @@ const ConvertCase kConvertCases[] = {
      "",
      faultLine("EConvertError", readingFault("abc"))},
     {{"length", "1e300", "m", "A"}, 2, "", faultLine("EOverflow", overflowFault())},
+    // An input beyond the double's range reads (the extended format holds it)
+    // and overflows when stored, on every architecture: an overflow, not an
+    // unreadable number.
+    {{"length", "2e308", "m", "ft"}, 2, "", faultLine("EOverflow", overflowFault())},
+    {{"length", "-1.797693134862315808e308", "m", "m"},
+     2,
+     "",
+     faultLine("EOverflow", overflowFault())},
+    {{"length", "1e4932", "m", "ft"}, 2, "", faultLine("EOverflow", overflowFault())},
     // Messages.
     {{"length", "", "m", "yd"}, 1, "", messageLine(tramelo::kMessageNoValue)},
     {{"length", "5", "m", tramelo::kPlaceholder}, 1, "", messageLine(tramelo::kMessageNoUnits)},

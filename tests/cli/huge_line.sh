@@ -14,8 +14,10 @@ trap 'rm -rf "$tmp"' EXIT
 
 # AddressSanitizer reserves terabytes of address space up front, so the limit
 # applies to the plain build only; the sanitizer build still checks the answers.
+# So does qemu-user for a 32-bit target: the guest's whole 4 GiB, which
+# TRAMELO_TEST_EMULATED_32BIT tells; the answers are still checked.
 limit=1500000
-if grep -qa __asan_init "$tool"; then
+if grep -qa __asan_init "$tool" || [ -n "${TRAMELO_TEST_EMULATED_32BIT:-}" ]; then
     limit=unlimited
 fi
 

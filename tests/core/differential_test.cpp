@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -152,9 +153,13 @@ TEST(Differential, WritingMatchesAnIndependentRounding) {
 TEST(Differential, ConversionsMatchMpfrStepByStep) {
     std::mt19937_64 rng(42);
     for (int i = 0; i < 3000; ++i) {
-        const CategoryInfo& info = categories()[rng() % categories().size()];
-        const Unit& from = info.units[rng() % info.units.size()];
-        const Unit& to = info.units[rng() % info.units.size()];
+        // The remainders are taken of the 64-bit draws, so that every target
+        // draws the same cases; each is below the size, which a 32-bit
+        // size_t holds.
+        const CategoryInfo& info =
+            categories()[static_cast<std::size_t>(rng() % categories().size())];
+        const Unit& from = info.units[static_cast<std::size_t>(rng() % info.units.size())];
+        const Unit& to = info.units[static_cast<std::size_t>(rng() % info.units.size())];
         const std::string input = randomDigits(rng, 1 + static_cast<int>(rng() % 17)) + "e" +
                                   std::to_string(static_cast<int>(rng() % 640) - 320);
 

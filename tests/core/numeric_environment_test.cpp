@@ -33,9 +33,13 @@ TEST_F(NumericEnvironment, RestoresRoundingToNearest) {
     ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
     setUpNumericEnvironment();
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
-    // Rounded upwards, 1/3 would come out above the nearest double.
+    // Rounded upwards, 1/3 would come out above the nearest double. The
+    // quotient is stored as a double before it is compared: on i386 the x87
+    // unit divides in its own extended format, and the unstored quotient
+    // is that wider value, which no double equals.
     volatile double one = 1.0; // keep the arithmetic at run time
-    EXPECT_EQ(one / 3.0, 0x1.5555555555555p-2);
+    volatile double third = one / 3.0;
+    EXPECT_EQ(third, 0x1.5555555555555p-2);
 }
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -72,7 +72,7 @@ grep -Eq "(^|, )qt6-wayland( |,|$)" <<<"$(dpkg-deb -f "$deb" Recommends)" ||
 version=$(dpkg-deb -f "$deb" Version)
 tree="$out/tree"
 dpkg-deb -x "$deb" "$tree"
-program_version=$("$tree/usr/bin/tramelo-convert" --version)
+program_version=$(run_built "$tree/usr/bin/tramelo-convert" --version)
 [ "$program_version" = "tramelo-convert $version" ] ||
     fail "the package is version $version, its tramelo-convert says '$program_version'"
 

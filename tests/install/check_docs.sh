@@ -28,7 +28,17 @@ if ! cmake --install "$build_dir" --prefix "$prefix" >"$prefix/install.log" 2>&1
 fi
 
 tool="$prefix/bin/tramelo-convert"
-version_line=$("$tool" --version)
+# The folder the examples find the tool in: in a cross build, a wrapper of
+# that name that runs the installed tool through the emulator.
+bin_dir="$prefix/bin"
+if [ -n "${TRAMELO_TEST_LAUNCHER:-}" ]; then
+    bin_dir="$prefix/launcher"
+    mkdir -p "$bin_dir"
+    # shellcheck disable=SC2016 # "$@" is the wrapper's own
+    printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$TRAMELO_TEST_LAUNCHER" "$tool" >"$bin_dir/tramelo-convert"
+    chmod +x "$bin_dir/tramelo-convert"
+fi
+version_line=$(run_built "$tool" --version)
 version=${version_line#tramelo-convert }
 [[ $version_line == "tramelo-convert "* && $version =~ ^[0-9]+(\.[0-9]+)+$ ]] ||
     fail_now "tramelo-convert --version printed '$version_line'"
@@ -56,7 +66,7 @@ convert_page="$man_dir/tramelo-convert.1.gz"
 if [ -f "$convert_page" ]; then
     rendered=$(MANWIDTH=200 man -l "$convert_page" 2>/dev/null | col -bx)
     # The examples: each "$ command" of the page, run, prints what follows it.
-    examples=$(PATH="$prefix/bin:$PATH" python3 - "$rendered" <<'PYTHON'
+    examples=$(PATH="$bin_dir:$PATH" python3 - "$rendered" <<'PYTHON'
 import os, re, subprocess, sys
 lines = sys.argv[1].split("\n")
 env = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_NUMERIC", "LANG")}

@@ -31,6 +31,10 @@
 #       Prints one text of the program's facts (tests/docs/doc_facts.cpp,
 #       which prints them as JSON): the value under the KEYs, one level each,
 #       e.g. "messages no_value". Fails the test when there is none.
+#   run_built PROGRAM [ARG...]
+#       Runs a program of the build that the test found itself (an installed
+#       or unpacked copy): in a cross build through the emulator that
+#       TRAMELO_TEST_LAUNCHER names, otherwise as it is.
 #   rerun_in_private_session [ARG...]
 #       Runs the test script again with the ARGs (its own, "$@") in a private
 #       D-Bus session bus, and exits with that run's exit status; the bus ends
@@ -108,6 +112,14 @@ print(value, end="")
         fail_now "the program's facts have no text under '$*'"
     fi
     printf '%s' "$text"
+}
+
+run_built() {
+    if [ -n "${TRAMELO_TEST_LAUNCHER:-}" ]; then
+        "$TRAMELO_TEST_LAUNCHER" "$@"
+    else
+        "$@"
+    fi
 }
 
 # The guard holds the script's path, so that a test run inside another's

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Cross builds of Tramelo for other Debian architectures, tested under
+# qemu-user:
+#
+#   scripts/cross.sh [ARCH...]     (default: arm64 armhf ppc64el s390x i386)
+#
+# For each architecture it installs what is missing (the Debian cross
+# compiler, qemu-user, the architecture added to dpkg and the libraries the
+# build links against, through multiarch), configures through the preset
+# ARCH (cmake/toolchains/ARCH.cmake), builds in build/ARCH and runs the
+# tests there under qemu. On arm64 that is the whole program: it also makes
+# the package build/arm64/tramelo_1.0_arm64.deb, checks it with lintian, and
+# opens the window under qemu and Xvfb to convert once. Elsewhere it is the
+# core, the command-line tool and the search provider's query reading.
+# Installs nothing and asks apt nothing when all is already installed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# What the native build and its tests need: CMake, Ninja, the machine's Qt
+# tools, Xvfb and xdotool, lintian, the tests' locales.
+scripts/deps.sh
+
+all_archs=(arm64 armhf ppc64el s390x i386)
+archs=("$@")
+if [ "${#archs[@]}" -eq 0 ]; then
+    archs=("${all_archs[@]}")
+fi
+
+# The GNU triplet of the cross compiler's name; i386's compiler targets i686.
+compiler_triplet() {
+    case "$1" in
+    arm64) echo aarch64-linux-gnu ;;
+    armhf) echo arm-linux-gnueabihf ;;
+    ppc64el) echo powerpc64le-linux-gnu ;;
+    s390x) echo s390x-linux-gnu ;;
+    i386) echo i686-linux-gnu ;;
+    *)
+        echo "scripts/cross.sh: unknown architecture '$1' (known: ${all_archs[*]})" >&2
+        exit 2
+        ;;
+    esac
+}
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+apt_get() {
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" \
+        apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# A library that is installed for several architectures must have the same
+# version on each. The C library of a foreign architecture is asked for at the
+# version the machine's own has, so that apt neither upgrades the machine's C
+# library for it nor fails where an update (Debian's security archive) has
+# not reached every architecture.
+libc_version=$(dpkg-query -W -f='${Version}' "libc6:$(dpkg --print-architecture)")
+packages=(qemu-user)
+pinned=()
+foreign=()
+for arch in "${archs[@]}"; do
+    triplet=$(compiler_triplet "$arch")
+    packages+=("g++-$triplet")
+    installed "libc6:$arch" || pinned+=("libc6:$arch=$libc_version")
+    # What the core, the tool and their tests link against.
+    packages+=("libmpfr-dev:$arch" "libgmp-dev:$arch" "libgtest-dev:$arch" "libgmock-dev:$arch")
+    if [ "$arch" = arm64 ]; then
+        # The whole program: Qt (its host tools, moc, uic and rcc, are the
+        # machine's, which scripts/deps.sh installs with the rest of what the
+        # tests drive the program with), OpenGL's headers that Qt's Gui
+        # needs, and Qt's X11 platform for the window under Xvfb.
+        packages+=("qt6-base-dev:$arch" "libgl-dev:$arch" "qt6-qpa-plugins:$arch")
+    fi
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        foreign+=("$arch")
+    fi
+done
+
+for arch in "${foreign[@]}"; do
+    echo "Adding the architecture $arch to dpkg"
+    "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
+done
+missing=()
+for package in "${packages[@]}"; do
+    installed "$package" || missing+=("$package")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt_get update -qq
+    apt_get install -y -qq --no-install-recommends "${pinned[@]}" "${missing[@]}" >/dev/null
+elif [ "${#foreign[@]}" -gt 0 ]; then
+    apt_get update -qq
+fi
+
+# Builds and tests in parallel on every core unless told otherwise.
+jobs=${TRAMELO_CROSS_JOBS:-$(nproc)}
+
+for arch in "${archs[@]}"; do
+    echo "== $arch"
+    cmake --preset "$arch" >/dev/null
+    cmake --build --preset "$arch" -j "$jobs" | grep -v '^\[' || true
+    ctest --preset "$arch" -j "$jobs" --progress
+    if [ "$arch" = arm64 ]; then
+        # The package, and Debian's checker on it: errors and warnings fail,
+        # informational tags are shown.
+        rm -f "build/$arch"/tramelo_*.deb
+        cpack --config "build/$arch/CPackConfig.cmake" -B "build/$arch" >"build/$arch/cpack.log" 2>&1 || {
+            cat "build/$arch/cpack.log" >&2
+            exit 1
+        }
+        deb=$(echo "build/$arch"/tramelo_*_"$arch".deb)
+        [ -f "$deb" ] || {
+            echo "scripts/cross.sh: cpack made no $arch package" >&2
+            exit 1
+        }
+        lintian_options=(--display-level '>=info')
+        [ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root)
+        report=$(lintian "${lintian_options[@]}" "$deb" 2>&1) || true
+        [ -z "$report" ] || echo "$report"
+        if grep -qE '^[EW]: ' <<<"$report"; then
+            echo "scripts/cross.sh: lintian reports errors or warnings on $deb" >&2
+            exit 1
+        fi
+        echo "$deb: lintian reports no errors and no warnings"
+    fi
+done
