@@ -50,36 +50,5 @@ ours_cmd=("$qemu" "$convert")
 answer=$("${units_cmd[@]}" -t '1 mile' nauticalmile)
 [[ $answer == 0.86897624* ]] || { echo "GNU units under $qemu answers '$answer'" >&2; exit 1; }
 
-ours=() theirs=()
-for _ in $(seq "$runs"); do
-    start=${EPOCHREALTIME/./}; "${ours_cmd[@]}" length 1 mile "n mile" >/dev/null; end=${EPOCHREALTIME/./}
-    ours+=($((end - start)))
-    start=${EPOCHREALTIME/./}; "${units_cmd[@]}" -t '1 mile' nauticalmile >/dev/null; end=${EPOCHREALTIME/./}
-    theirs+=($((end - start)))
-done
-o=$(printf '%s\n' "${ours[@]}" | median)
-t=$(printf '%s\n' "${theirs[@]}" | median)
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-awk 'BEGIN { for (i = 0; i < 100000; i++)
-    printf "{\"category\":\"length\",\"input\":\"%d.5\",\"from\":\"mile\",\"to\":\"n mile\"}\n", i }' >"$tmp/batch.jsonl"
-awk 'BEGIN { for (i = 0; i < 10000; i++) printf "%d.5 mile\nnauticalmile\n", i }' >"$tmp/units.txt"
-# Batch throughput: five interleaved runs each, the median rate.
-ours_rates=() units_rates=()
-for _ in 1 2 3 4 5; do
-    start=${EPOCHREALTIME/./}; "${ours_cmd[@]}" --batch <"$tmp/batch.jsonl" >"$tmp/out.jsonl"; end=${EPOCHREALTIME/./}
-    ours_rates+=($(( 100000 * 1000000 / (end - start) )))
-    [ "$(wc -l <"$tmp/out.jsonl")" -eq 100000 ] || { echo "batch answered $(wc -l <"$tmp/out.jsonl") lines" >&2; exit 1; }
-    start=${EPOCHREALTIME/./}; "${units_cmd[@]}" -t <"$tmp/units.txt" >"$tmp/units.out"; end=${EPOCHREALTIME/./}
-    units_rates+=($(( 10000 * 1000000 / (end - start) )))
-    [ "$(wc -l <"$tmp/units.out")" -eq 10000 ] || { echo "GNU units answered $(wc -l <"$tmp/units.out") lines" >&2; exit 1; }
-done
-ours_rate=$(printf '%s\n' "${ours_rates[@]}" | median)
-units_rate=$(printf '%s\n' "${units_rates[@]}" | median)
-
 echo "$arch, both under $qemu"
-printf 'one conversion per process (median of %s, µs): tramelo-convert %s, GNU units %s, ratio %.3f\n' \
-    "$runs" "$o" "$t" "$(echo "$o / $t" | bc -l)"
-printf 'batch (conversions/s, median of 5): tramelo-convert %.0f (100,000), GNU units %.0f (10,000), ratio %.1f\n' \
-    "$ours_rate" "$units_rate" "$(echo "$ours_rate / $units_rate" | bc -l)"
+tool_beside_units "$runs"

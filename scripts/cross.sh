@@ -100,10 +100,29 @@ fi
 # Builds and tests in parallel on every core unless told otherwise.
 jobs=${TRAMELO_CROSS_JOBS:-$(nproc)}
 
+# cmake --build with its progress lines left out; a failed build shows all
+# it said and ends the script.
+build() {
+    local output
+    if ! output=$(cmake --build "$@" 2>&1); then
+        echo "$output" >&2
+        echo "scripts/cross.sh: cmake --build $* failed" >&2
+        exit 1
+    fi
+    grep -v '^\[' <<<"$output" || true
+}
+
+# The machine's own tramelo-convert, which each cross build's answers to a
+# fixed batch of requests must equal byte for byte
+# (cli.same_answers_as_reference).
+cmake --preset release >/dev/null
+build --preset release --target tramelo-convert
+reference=$PWD/build/release/cli/tramelo-convert
+
 for arch in "${archs[@]}"; do
     echo "== $arch"
-    cmake --preset "$arch" >/dev/null
-    cmake --build --preset "$arch" -j "$jobs" | grep -v '^\[' || true
+    cmake --preset "$arch" -DTRAMELO_REFERENCE_CONVERT="$reference" >/dev/null
+    build --preset "$arch" -j "$jobs"
     ctest --preset "$arch" -j "$jobs" --progress
     if [ "$arch" = arm64 ]; then
         # The package, and Debian's checker on it: errors and warnings fail,
