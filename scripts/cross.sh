@@ -26,19 +26,21 @@ if [ "${#archs[@]}" -eq 0 ]; then
     archs=("${all_archs[@]}")
 fi
 
-# The GNU triplet of the cross compiler's name; i386's compiler targets i686.
-compiler_triplet() {
-    case "$1" in
-    arm64) echo aarch64-linux-gnu ;;
-    armhf) echo arm-linux-gnueabihf ;;
-    ppc64el) echo powerpc64le-linux-gnu ;;
-    s390x) echo s390x-linux-gnu ;;
-    i386) echo i686-linux-gnu ;;
-    *)
+# A setting of the architecture's toolchain file (cmake/toolchains/ARCH.cmake),
+# which holds what the script needs to know of it: the cross compiler's GNU
+# triplet (g++-<triplet>), TRAMELO_CROSS_COMPILER.
+toolchain_setting() {
+    local file=cmake/toolchains/$1.cmake value
+    if [ ! -f "$file" ]; then
         echo "scripts/cross.sh: unknown architecture '$1' (known: ${all_archs[*]})" >&2
         exit 2
-        ;;
-    esac
+    fi
+    value=$(sed -n "s/^set($2 \(.*\))\$/\1/p" "$file")
+    if [ -z "$value" ]; then
+        echo "scripts/cross.sh: $file sets no $2" >&2
+        exit 2
+    fi
+    echo "$value"
 }
 
 sudo_cmd=()
@@ -64,7 +66,7 @@ packages=(qemu-user)
 pinned=()
 foreign=()
 for arch in "${archs[@]}"; do
-    triplet=$(compiler_triplet "$arch")
+    triplet=$(toolchain_setting "$arch" TRAMELO_CROSS_COMPILER)
     packages+=("g++-$triplet")
     installed "libc6:$arch" || pinned+=("libc6:$arch=$libc_version")
     # What the core, the tool and their tests link against.

@@ -19,7 +19,7 @@
 # name that says what it holds; the test command replays it from then on.
 #
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
-#        (targets: reader formatter convert batch batch_line query; default all)
+#        (targets: reader formatter convert extended batch batch_line query; default all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

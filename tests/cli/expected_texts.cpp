@@ -6,9 +6,9 @@
 // changes what they expect too.
 //   tramelo_cli_expected_texts no_value|no_units|placeholder|overflow|help
 //   tramelo_cli_expected_texts reading_fault TEXT
+#include "core_texts.h"
 #include "tramelo/cli/run_cli.h"
 #include "tramelo/convert_command.h"
-#include "tramelo/errors.h"
 #include "tramelo/number_text.h"
 
 #include <cstdlib>
@@ -18,15 +18,6 @@
 #include <string_view>
 
 namespace {
-
-std::string readingFault(std::string_view text) {
-    try {
-        (void)tramelo::readNumber(text, tramelo::DecimalSeparator());
-    } catch (const tramelo::Exception& fault) {
-        return fault.message();
-    }
-    return {};
-}
 
 std::string help() {
     const std::string_view args[] = {"--help"};
@@ -49,11 +40,11 @@ int main(int argc, char** argv) {
     } else if (name == "placeholder") {
         text = tramelo::kPlaceholder;
     } else if (name == "overflow") {
-        text = tramelo::EOverflow().message();
+        text = tramelo::test::overflowFault();
     } else if (name == "help") {
         text = help();
     } else if (name == "reading_fault" && argc == 3) {
-        text = readingFault(argv[2]);
+        text = tramelo::test::readingFault(argv[2]);
     }
     if (text.empty()) {
         std::cerr << "tramelo_cli_expected_texts: no text named '" << name << "'\n";

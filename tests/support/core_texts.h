@@ -30,28 +30,27 @@ inline std::string overflowFault() {
     return EOverflow().message();
 }
 
+// One field of every category in catalogue order, between each two.
+inline std::string joinedCategories(std::string_view CategoryInfo::*field,
+                                    std::string_view between) {
+    std::string joined;
+    for (const CategoryInfo& info : categories()) {
+        if (!joined.empty()) {
+            joined += between;
+        }
+        joined += info.*field;
+    }
+    return joined;
+}
+
 // The categories' command-line keys in catalogue order, between each two.
 inline std::string categoryKeys(std::string_view between) {
-    std::string keys;
-    for (const CategoryInfo& info : categories()) {
-        if (!keys.empty()) {
-            keys += between;
-        }
-        keys += info.key;
-    }
-    return keys;
+    return joinedCategories(&CategoryInfo::key, between);
 }
 
 // The categories' Czech captions in catalogue order, between each two.
 inline std::string categoryCaptions(std::string_view between) {
-    std::string captions;
-    for (const CategoryInfo& info : categories()) {
-        if (!captions.empty()) {
-            captions += between;
-        }
-        captions += info.caption;
-    }
-    return captions;
+    return joinedCategories(&CategoryInfo::caption, between);
 }
 
 // The category's unit names in list order, each followed by after.
