@@ -66,20 +66,21 @@ machine_mirror() {
     for file in /etc/apt/sources.list.d/*.sources; do
         [ -f "$file" ] || continue
         awk '
-            /^[ \t]*$/ { if (deb && uri != "") { print uri; exit } deb = 0; uri = "" ; next }
+            /^[ \t]*$/ { if (deb && uri != "") print uri; deb = 0; uri = ""; next }
             tolower($1) == "types:" { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
             tolower($1) == "uris:" && $2 !~ /security/ { uri = $2 }
             END { if (deb && uri != "") print uri }
         ' "$file"
     done
-    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-        awk '$1 == "deb" {
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ ! -f "$file" ] || cat "$file"
+    done | awk '$1 == "deb" {
             uri = $2
             if (uri ~ /^\[/) { for (i = 2; i <= NF && $i !~ /\]$/; i++); uri = $(i + 1) }
             if (uri !~ /security/) print uri
         }'
 }
-mirror=${DEBIAN_MIRROR:-$(machine_mirror | head -n1)}
+mirror=${DEBIAN_MIRROR:-$(machine_mirror | sed -n 1p)}
 mirror=${mirror:-http://deb.debian.org/debian}
 
 apt_options=()
