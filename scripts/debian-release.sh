@@ -16,9 +16,10 @@
 # there (uncommitted changes are not included), runs COMMAND in /src as root
 # (default: ./test.sh, the README's test command) and exits with COMMAND's
 # status. The system lives in a new folder under ${TMPDIR:-/var/tmp}; on exit,
-# also after a failure or a signal, every mount is undone and the folder is
-# removed, and then only when nothing is mounted under it any more (else it is
-# left, and named). TRAMELO_KEEP_CHROOT=1 keeps the folder, unmounted, for a
+# also after a failure or a signal (which is passed on to the command), the
+# processes still running there are ended, every mount is undone and the
+# folder is removed, and then only when nothing is mounted under it any more
+# (else it is left, and named). TRAMELO_KEEP_CHROOT=1 keeps the folder, unmounted, for a
 # look afterwards.
 #
 # The command sees a clean environment: HOME=/root, a standard PATH,
@@ -90,7 +91,7 @@ case $release in
     sid | unstable | experimental) apt_options=(--aptopt='Acquire::Check-Valid-Until "false"') ;;
 esac
 
-folder=$(mktemp -d "${TMPDIR:-/var/tmp}/tramelo-$release.XXXXXX")
+folder=$(realpath "$(mktemp -d "${TMPDIR:-/var/tmp}/tramelo-$release.XXXXXX")")
 root=$folder/root
 
 # Everything mounted under the folder, deepest first.
@@ -98,9 +99,38 @@ mounts_under() {
     findmnt -rn -o TARGET | awk -v prefix="$folder/" 'index($0, prefix) == 1' | sort -r
 }
 
+# Sends a signal to every process whose root is the system's: the command and
+# whatever it started and left running (a D-Bus daemon, an X server).
+signal_processes() {
+    local proc
+    for proc in /proc/[0-9]*; do
+        [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] || continue
+        kill "-$1" "${proc#/proc/}" 2>/dev/null || true
+    done
+}
+
+processes_left() {
+    local proc
+    for proc in /proc/[0-9]*; do
+        [ "$(readlink "$proc/root" 2>/dev/null)" != "$root" ] || return 0
+    done
+    return 1
+}
+
 cleanup() {
     local status=$?
     trap - EXIT INT TERM HUP
+    # What a shutdown does: TERM to every process left, KILL after 5 s.
+    if processes_left; then
+        signal_processes TERM
+        local tries=0
+        while processes_left && [ $tries -lt 50 ]; do
+            sleep 0.1
+            tries=$((tries + 1))
+        done
+        ! processes_left || signal_processes KILL
+        sleep 0.2
+    fi
     local target
     for target in "$root/run" "$root/dev" "$root/sys" "$root/proc"; do
         if findmnt -rn "$target" >/dev/null 2>&1; then
@@ -154,11 +184,27 @@ while IFS= read -r name; do
     environment+=("$name=${!name}")
 done < <(compgen -e | grep -E '^(CI|TRAMELO_[A-Za-z0-9_]+|CMAKE_BUILD_PARALLEL_LEVEL|CTEST_PARALLEL_LEVEL)$' || true)
 
+# The command runs in the background so that a signal to this script reaches
+# it (and all it started) at once: the trap passes TERM on, then the command's
+# end is awaited and the system taken down. Its standard input stays this
+# script's.
+signal_status=
+on_signal() {
+    signal_status=$1
+    signal_processes TERM
+}
 echo "Running in $release: ${command[*]}"
-set +e
 chroot "$root" /usr/bin/env -i "${environment[@]}" \
-    /bin/sh -c 'cd /src && exec "$@"' sh "${command[@]}"
-status=$?
-set -e
+    /bin/sh -c 'cd /src && exec "$@"' sh "${command[@]}" <&0 &
+child=$!
+trap 'on_signal 130' INT
+trap 'on_signal 143' TERM
+trap 'on_signal 129' HUP
+status=0
+while :; do
+    wait "$child" && status=0 || status=$?
+    kill -0 "$child" 2>/dev/null || break
+done
+[ -z "$signal_status" ] || exit "$signal_status"
 echo "debian-release.sh: ${command[*]} in $release exited with status $status"
 exit "$status"
