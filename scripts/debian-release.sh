@@ -128,7 +128,7 @@ set -euo pipefail
         if processes_left; then
             signal_processes TERM
             local tries=0
-            while processes_left && [ $tries -lt 50 ]; do
+            while processes_left && [ "$tries" -lt 50 ]; do
                 sleep 0.1
                 tries=$((tries + 1))
             done
