@@ -97,10 +97,59 @@ void appendNumber(std::string& output, double value) {
     }
 }
 
-void appendError(std::string& output, std::string_view what) {
-    output += R"({"outcome":"error","text":)";
-    appendString(output, what);
+// What one answer line says; only the fields its outcome has are read.
+struct Answer {
+    Outcome outcome;
+    std::string_view text;
+    std::string_view kind{};
+    double base = 0.0;
+    double value = 0.0;
+};
+
+// The text before each field's value: its name, after the opening brace for
+// the first field and after a comma for every other.
+const std::array<std::string, kAnswerFields.size()> kFieldOpenings = [] {
+    std::array<std::string, kAnswerFields.size()> openings;
+    for (std::size_t i = 0; i < kAnswerFields.size(); ++i) {
+        openings[i] = i == 0 ? "{\"" : ",\"";
+        openings[i] += kAnswerFields[i].name;
+        openings[i] += "\":";
+    }
+    return openings;
+}();
+
+// Appends the answer line, newline included: the fields of kAnswerFields that
+// its outcome has, in their order.
+void appendAnswer(std::string& output, const Answer& answer) {
+    const auto outcome = static_cast<std::size_t>(answer.outcome);
+    for (std::size_t i = 0; i < kAnswerFields.size(); ++i) {
+        if (!kAnswerFields[i].given[outcome]) {
+            continue;
+        }
+        output += kFieldOpenings[i];
+        switch (static_cast<AnswerFieldId>(i)) {
+        case AnswerFieldId::Outcome:
+            appendString(output, kOutcomeNames[outcome]);
+            break;
+        case AnswerFieldId::Text:
+            appendString(output, answer.text);
+            break;
+        case AnswerFieldId::Kind:
+            appendString(output, answer.kind);
+            break;
+        case AnswerFieldId::Base:
+            appendNumber(output, answer.base);
+            break;
+        case AnswerFieldId::Value:
+            appendNumber(output, answer.value);
+            break;
+        }
+    }
     output += "}\n";
+}
+
+void appendError(std::string& output, std::string_view what) {
+    appendAnswer(output, {Outcome::Error, what});
 }
 
 } // namespace
@@ -136,20 +185,16 @@ void BatchSession::handleLine(std::string_view line, std::string& output) {
             command_.run({*category, reader_.field(BatchLineReader::kInput),
                           reader_.field(BatchLineReader::kFrom),
                           reader_.field(BatchLineReader::kTo), separator});
-        output += outcome.kind == ConvertOutcome::Kind::Result ? R"({"outcome":"result","text":)"
-                                                               : R"({"outcome":"message","text":)";
-        appendString(output, outcome.text);
+        appendAnswer(output, {outcome.kind == ConvertOutcome::Kind::Result ? Outcome::Result
+                                                                           : Outcome::Message,
+                              outcome.text,
+                              {},
+                              command_.baseValue(),
+                              command_.resultValue()});
     } catch (const Exception& fault) {
-        output += R"({"outcome":"fault","text":)";
-        appendString(output, fault.message());
-        output += R"(,"kind":)";
-        appendString(output, fault.kind());
+        appendAnswer(output, {Outcome::Fault, fault.message(), fault.kind(), command_.baseValue(),
+                              command_.resultValue()});
     }
-    output += R"(,"base":)";
-    appendNumber(output, command_.baseValue());
-    output += R"(,"value":)";
-    appendNumber(output, command_.resultValue());
-    output += "}\n";
 }
 
 void BatchSession::handleOverlongLine(std::string_view start, std::size_t lineBytes,
