@@ -35,6 +35,20 @@ void appendString(std::string& output, std::string_view text) {
     output += '"';
     std::size_t i = 0;
     while (i < text.size()) {
+        // A run of printable ASCII that needs no escape goes in one append.
+        std::size_t run = i;
+        while (run < text.size()) {
+            const auto c = static_cast<unsigned char>(text[run]);
+            if (c < 0x20U || c >= 0x80U || c == '"' || c == '\\') {
+                break;
+            }
+            ++run;
+        }
+        output.append(text.data() + i, run - i);
+        i = run;
+        if (i == text.size()) {
+            break;
+        }
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x80) {
             const std::size_t length = decodeUtf8(text.substr(i)).length;
@@ -89,12 +103,12 @@ void appendNumber(std::string& output, double value) {
         return;
     }
     char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-    output += text;
-    if (text.find_first_not_of("-0123456789") == std::string_view::npos) {
-        output += ".0";
+    char* end = std::to_chars(buffer, buffer + sizeof buffer - 2, value).ptr;
+    if (std::none_of(buffer, end, [](char c) { return c == '.' || c == 'e'; })) {
+        *end++ = '.';
+        *end++ = '0';
     }
+    output.append(buffer, end);
 }
 
 // What one answer line says; only the fields its outcome has are read.

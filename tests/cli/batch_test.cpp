@@ -202,7 +202,9 @@ TEST(CliBatch, AnswersHaveTheirOutcomesFieldsInOrder) {
             }
         }
         std::vector<std::string> names;
-        for (const auto& [name, value] : answer.items()) {
+        for (const auto& item : answer.items()) {
+            const std::string& name = item.key();
+            const auto& value = item.value();
             names.push_back(name);
             const auto* field = std::find_if(kAnswerFields.begin(), kAnswerFields.end(),
                                              [&](const auto& f) { return f.name == name; });
