@@ -2,6 +2,7 @@
 #include "tramelo/cli/batch.h"
 
 #include "tramelo/catalogue.h"
+#include "tramelo/cli/shortest_double.h"
 #include "tramelo/errors.h"
 #include "tramelo/utf8.h"
 
@@ -92,9 +93,9 @@ void appendString(std::string& output, std::string_view text) {
 }
 
 // Appends a double as a JSON number that reads back as exactly the same
-// double: std::to_chars writes the shortest such text and never looks at the
-// process locale. A text of digits only gets ".0" so that every reader takes
-// it as a floating number (and -0.0 keeps its sign).
+// double: the shortest such text (std::to_chars's, written faster), which
+// never depends on the process locale. A text of digits only gets ".0" so
+// that every reader takes it as a floating number (and -0.0 keeps its sign).
 void appendNumber(std::string& output, double value) {
     if (!std::isfinite(value)) {
         // The working values are always finite (the command refuses to store
@@ -102,8 +103,8 @@ void appendNumber(std::string& output, double value) {
         output += "null";
         return;
     }
-    char buffer[32];
-    char* end = std::to_chars(buffer, buffer + sizeof buffer - 2, value).ptr;
+    char buffer[kShortestDoubleMaxChars + 2];
+    char* end = writeShortest(buffer, value);
     if (std::none_of(buffer, end, [](char c) { return c == '.' || c == 'e'; })) {
         *end++ = '.';
         *end++ = '0';

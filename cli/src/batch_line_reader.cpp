@@ -96,7 +96,9 @@ constexpr bool isPlain(char c) noexcept {
 const char* skipPlain(const char* at, const char* end) noexcept {
     constexpr std::uint64_t kOnes = 0x0101010101010101U;
     constexpr std::uint64_t kTops = 0x8080808080808080U;
-    const auto hasZero = [](std::uint64_t word) { return (word - kOnes) & ~word & kTops; };
+    const auto hasZero = [](std::uint64_t word) {
+        return (word - kOnes) & ~word & kTops;
+    };
     while (end - at >= 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, at, sizeof word);

@@ -300,7 +300,7 @@ std::optional<Digits18> exactDigits(double value) noexcept {
         return std::nullopt; // zero, a subnormal or not finite
     }
     const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52U) - 1)) | std::uint64_t{1}
-                                                                                     << 52U;
+                                                                                  << 52U;
     const int q = biased - 1075;
     // floor(log10(2^(q+52))), which is E or one less.
     int decimal = ((q + 52) * 78913) >> 18;
