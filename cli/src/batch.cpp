@@ -133,6 +133,15 @@ const std::array<std::string, kAnswerFields.size()> kFieldOpenings = [] {
     return openings;
 }();
 
+// The outcomes' names as JSON strings, written once.
+const std::array<std::string, kOutcomeCount> kQuotedOutcomeNames = [] {
+    std::array<std::string, kOutcomeCount> quoted;
+    for (std::size_t i = 0; i < kOutcomeCount; ++i) {
+        appendString(quoted[i], kOutcomeNames[i]);
+    }
+    return quoted;
+}();
+
 // Appends the answer line, newline included: the fields of kAnswerFields that
 // its outcome has, in their order.
 void appendAnswer(std::string& output, const Answer& answer) {
@@ -144,7 +153,7 @@ void appendAnswer(std::string& output, const Answer& answer) {
         output += kFieldOpenings[i];
         switch (static_cast<AnswerFieldId>(i)) {
         case AnswerFieldId::Outcome:
-            appendString(output, kOutcomeNames[outcome]);
+            output += kQuotedOutcomeNames[outcome];
             break;
         case AnswerFieldId::Text:
             appendString(output, answer.text);
@@ -196,16 +205,28 @@ void BatchSession::handleLine(std::string_view line, std::string& output) {
     }
 
     try {
-        const ConvertOutcome outcome =
-            command_.run({*category, reader_.field(BatchLineReader::kInput),
-                          reader_.field(BatchLineReader::kFrom),
-                          reader_.field(BatchLineReader::kTo), separator});
-        appendAnswer(output, {outcome.kind == ConvertOutcome::Kind::Result ? Outcome::Result
-                                                                           : Outcome::Message,
-                              outcome.text,
-                              {},
-                              command_.baseValue(),
-                              command_.resultValue()});
+        // Faults come back as a status, not raised: a batch may hold many.
+        const ConvertCommand::Status status = command_.runWithoutRaising(
+            {*category, reader_.field(BatchLineReader::kInput),
+             reader_.field(BatchLineReader::kFrom), reader_.field(BatchLineReader::kTo), separator},
+            text_);
+        Answer answer{Outcome::Result, text_, {}, command_.baseValue(), command_.resultValue()};
+        switch (status) {
+        case ConvertCommand::Status::Result:
+            break;
+        case ConvertCommand::Status::Message:
+            answer.outcome = Outcome::Message;
+            break;
+        case ConvertCommand::Status::NotANumber:
+            answer.outcome = Outcome::Fault;
+            answer.kind = EConvertError::kKind;
+            break;
+        case ConvertCommand::Status::Overflow:
+            answer.outcome = Outcome::Fault;
+            answer.kind = EOverflow::kKind;
+            break;
+        }
+        appendAnswer(output, answer);
     } catch (const Exception& fault) {
         appendAnswer(output, {Outcome::Fault, fault.message(), fault.kind(), command_.baseValue(),
                               command_.resultValue()});

@@ -431,38 +431,45 @@ RoundedDigits roundTo(const Digits18& d, int kept) {
 constexpr int kFixedDecimals = 11;
 constexpr int kScientificDigits = 11;
 
+// Each pattern's digits are gathered in place and appended in a few pieces.
 void appendFixed(std::string& out, const RoundedDigits& r, std::string_view separator) {
-    const auto digitAt = [&r](int position) {
-        return position >= 0 ? r.at(static_cast<std::size_t>(position)) : '0';
-    };
     if (r.empty() || r.exponent < 0) {
         out.push_back('0');
     } else {
-        for (int i = 0; i <= r.exponent; ++i) {
-            out.push_back(digitAt(i));
-        }
+        const auto integerDigits = static_cast<std::size_t>(r.exponent) + 1;
+        const std::size_t given = std::min(integerDigits, r.count);
+        out.append(r.digits.data(), given);
+        out.append(integerDigits - given, '0');
     }
     out.append(separator);
+    std::array<char, kFixedDecimals> decimals{};
     for (int place = 1; place <= kFixedDecimals; ++place) {
-        out.push_back(r.empty() ? '0' : digitAt(r.exponent + place));
+        const int position = r.exponent + place;
+        decimals[static_cast<std::size_t>(place - 1)] =
+            r.empty() || position < 0 ? '0' : r.at(static_cast<std::size_t>(position));
     }
+    out.append(decimals.data(), decimals.size());
 }
 
 void appendScientific(std::string& out, const RoundedDigits& r, std::string_view separator) {
     out.push_back(r.at(0));
     out.append(separator);
+    // The other ten digits, " E", the exponent's sign and at least two digits.
+    std::array<char, kScientificDigits - 1 + 3 + 8> rest{};
+    char* at = rest.data();
     for (std::size_t i = 1; i < kScientificDigits; ++i) {
-        out.push_back(r.at(i));
+        *at++ = r.at(i);
     }
     const int exponent = r.empty() ? 0 : r.exponent;
-    out.append(exponent < 0 ? " E-" : " E+");
+    *at++ = ' ';
+    *at++ = 'E';
+    *at++ = exponent < 0 ? '-' : '+';
     const int magnitude = std::abs(exponent);
     if (magnitude < 10) {
-        out.push_back('0');
+        *at++ = '0';
     }
-    std::array<char, 8> text{};
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), magnitude);
-    out.append(text.data(), written.ptr);
+    at = std::to_chars(at, rest.data() + rest.size(), magnitude).ptr;
+    out.append(rest.data(), at);
 }
 
 } // namespace
@@ -496,20 +503,31 @@ ReadResult scanNumber(std::string_view text, DecimalSeparator separator) noexcep
     return {ReadStatus::Ok, parts->negative ? -magnitude : magnitude};
 }
 
+std::string notANumberMessage(std::string_view text) {
+    std::string message;
+    message.reserve(text.size() + 40);
+    message.push_back('\'');
+    message.append(text);
+    message.append("' is not a valid floating point value");
+    return message;
+}
+
 Extended readNumber(std::string_view text, DecimalSeparator separator) {
     const ReadResult result = scanNumber(text, separator);
     if (result.status != ReadStatus::Ok) {
-        std::string message;
-        message.reserve(text.size() + 40);
-        message.push_back('\'');
-        message.append(text);
-        message.append("' is not a valid floating point value");
-        throw EConvertError(message);
+        throw EConvertError(notANumberMessage(text));
     }
     return result.value;
 }
 
 std::string formatPattern(Pattern pattern, Extended value, DecimalSeparator separator) {
+    std::string out;
+    formatPatternInto(out, pattern, value, separator);
+    return out;
+}
+
+void formatPatternInto(std::string& out, Pattern pattern, Extended value,
+                       DecimalSeparator separator) {
     if (!value.isFinite()) {
         throw EInvalidOp();
     }
@@ -521,8 +539,7 @@ std::string formatPattern(Pattern pattern, Extended value, DecimalSeparator sepa
         rounded = roundTo(digits, kept);
     }
 
-    std::string out;
-    out.reserve(24);
+    out.clear();
     if (value.signBit() && !rounded.empty()) {
         out.push_back('-');
     }
@@ -532,7 +549,6 @@ std::string formatPattern(Pattern pattern, Extended value, DecimalSeparator sepa
     } else {
         appendScientific(out, rounded, separator.text());
     }
-    return out;
 }
 
 } // namespace TRAMELO_EXTENDED_NAMESPACE

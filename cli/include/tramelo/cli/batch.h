@@ -105,6 +105,7 @@ public:
 
 private:
     ConvertCommand command_; // one for the session: the working values persist
+    std::string text_;       // the command's text, its buffer kept from line to line
     DecimalSeparator defaultSeparator_;
     BatchLineReader reader_;
 };
