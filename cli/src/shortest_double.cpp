@@ -71,28 +71,12 @@ Scaled scale(std::uint64_t m, int q, int k) noexcept {
     return s;
 }
 
-// a / b rounded to the nearest integer, ties to even.
-U128 rounded(const Scaled& s) noexcept {
-    U128 quotient = 0;
-    U128 rest = 0;
-    if ((s.b & (s.b - 1)) == 0) {
-        const auto shift = static_cast<unsigned>(std::countr_zero(static_cast<std::uint64_t>(s.b)));
-        quotient = s.a >> shift;
-        rest = s.a & (s.b - 1);
-    } else {
-        quotient = s.a / s.b;
-        rest = s.a % s.b;
-    }
-    const U128 twice = 2 * rest;
-    return quotient + ((twice > s.b || (twice == s.b && (quotient & 1U) != 0)) ? 1U : 0U);
-}
-
 // Whether the integer n at this scale reads back as the double: it lies
 // within half the spacing to the neighbouring double on its side (a power of
 // two has half the spacing below it), or exactly halfway where the double's
 // significand is even, as reading rounds ties to even.
-bool readsBack(U128 n, const Scaled& s, bool even, bool narrowBelow) noexcept {
-    const U128 nb = n * s.b;
+bool readsBack(std::uint64_t n, const Scaled& s, bool even, bool narrowBelow) noexcept {
+    const U128 nb = U128{n} * s.b;
     U128 distance = 0;
     if (nb >= s.a) {
         distance = 2 * (nb - s.a);
@@ -121,46 +105,63 @@ std::optional<ShortestDigits> shortestDigits(std::uint64_t bits) noexcept {
     if (decimal < -10 || decimal > 16) {
         return std::nullopt;
     }
-    const Scaled first = scale(m, q, 16 - decimal);
-    if (first.a >= first.b * kPowersOfTen[17]) {
+    // The double at the scale of 17 significant digits: x = a / b, from 10^16
+    // up to 10^17.
+    Scaled s = scale(m, q, 16 - decimal);
+    if (s.a >= s.b * kPowersOfTen[17]) {
         ++decimal;
+        s = scale(m, q, 16 - decimal);
     }
     const bool even = (m & 1U) == 0;
     const bool narrowBelow = fraction == 0 && biased > 1;
-    // Decimals of up to 15 significant digits lie more than four spacings of
-    // doubles apart, so at most one of them reads back as the double, and it
-    // is one of the two 15-digit ones beside it: then it is the shortest
-    // text, its trailing zeros removed. Else the nearest of 16 digits that
-    // reads back, of the two beside the double (the nearest may lie on the
-    // side of a power of two, where the spacing is half); else 17 digits,
-    // which always do. Most doubles need 16 or 17: 16 is tried first, and 15
-    // only when 16 do.
-    const auto nearestThatReadsBack = [&](int count, U128& n) {
-        const Scaled s = scale(m, q, count - 1 - decimal);
-        n = rounded(s);
-        if (readsBack(n, s, even, narrowBelow)) {
-            return true;
-        }
-        n = n * s.b < s.a ? n + 1 : n - 1; // the one on the other side
+    // floor(x): b is a power of two but for the largest doubles taken here.
+    const auto below = static_cast<std::uint64_t>(
+        (s.b & (s.b - 1)) == 0
+            ? s.a >> static_cast<unsigned>(std::countr_zero(static_cast<std::uint64_t>(s.b)))
+            : s.a / s.b);
+    const auto ok = [&](std::uint64_t n) {
         return readsBack(n, s, even, narrowBelow);
     };
-    U128 n = 0;
-    int count = 16;
-    if (nearestThatReadsBack(16, n)) {
-        U128 shorter = 0;
-        if (nearestThatReadsBack(15, shorter)) {
-            n = shorter;
-            count = 15;
-        }
-    } else if (nearestThatReadsBack(17, n)) {
-        count = 17;
+
+    std::uint64_t n = 0;
+    // Decimals of up to 15 significant digits (multiples of 100 here) lie
+    // more than four spacings of doubles apart, so at most one of them reads
+    // back as the double, and it is one of the two beside it: then it is the
+    // shortest text, its trailing zeros removed.
+    const std::uint64_t below15 = below / 100 * 100;
+    if (ok(below15)) {
+        n = below15;
+    } else if (ok(below15 + 100)) {
+        n = below15 + 100;
     } else {
-        return std::nullopt; // never: 17 digits always read back
+        // Else the nearer of the two 16-digit decimals beside it that reads
+        // back (the nearer may lie on the side of a power of two, where the
+        // spacing is half), a tie to the even one; else the 17 digits
+        // nearest, which always read back.
+        const std::uint64_t below16 = below / 10 * 10;
+        const bool lowOk = ok(below16);
+        const bool highOk = ok(below16 + 10);
+        if (lowOk && highOk) {
+            // The nearer: x - low against high - x, that is 2a against (low + high) b.
+            const U128 twiceA = 2 * s.a;
+            const U128 middle = U128{2 * below16 + 10} * s.b;
+            const bool low = twiceA < middle || (twiceA == middle && (below16 / 10) % 2 == 0);
+            n = low ? below16 : below16 + 10;
+        } else if (lowOk || highOk) {
+            n = lowOk ? below16 : below16 + 10;
+        } else {
+            const U128 twiceRest = 2 * (s.a - U128{below} * s.b);
+            const bool up = twiceRest > s.b || (twiceRest == s.b && below % 2 != 0);
+            n = below + (up ? 1U : 0U);
+            if (!ok(n)) {
+                return std::nullopt; // never: 17 digits always read back
+            }
+        }
     }
-    ShortestDigits result{static_cast<std::uint64_t>(n), count, decimal};
-    if (result.digits == kPowersOfTen[static_cast<std::size_t>(count)]) {
-        result.digits /= 10; // rounded up to the next power of ten
-        ++result.exponent;
+    ShortestDigits result{n, 17, decimal};
+    if (result.digits == kPowersOfTen[17]) {
+        // Rounded up to the next power of ten.
+        return ShortestDigits{1, 1, decimal + 1};
     }
     while (result.digits % 10 == 0) {
         result.digits /= 10;
