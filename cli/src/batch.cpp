@@ -266,7 +266,7 @@ public:
 
 private:
     bool take(std::string_view data);
-    void answer();
+    void answer(std::string_view line);
     bool write(bool flush);
 
     BatchSession session_;
@@ -307,7 +307,7 @@ int BatchRun::readAll(std::streambuf& source) {
         }
     }
     if (lineBytes_ > 0) {
-        answer(); // the last line, without a line end
+        answer(line_); // the last line, without a line end
     }
     return write(true) ? kExitOk : kExitIoError;
 }
@@ -318,18 +318,23 @@ bool BatchRun::take(std::string_view data) {
     for (;;) {
         const std::size_t end = data.find('\n');
         const std::string_view part = data.substr(0, end);
-        if (lineBytes_ + part.size() <= maxLineBytes_) {
-            line_.append(part);
+        if (end != std::string_view::npos && lineBytes_ == 0 && part.size() <= maxLineBytes_) {
+            // A whole line within the piece is answered where it stands.
+            answer(part);
         } else {
-            // Too long: only the start is kept, for the answer to quote.
-            line_.resize(std::min(line_.size(), kOverlongKeptBytes));
-            line_.append(part.substr(0, kOverlongKeptBytes - line_.size()));
+            if (lineBytes_ + part.size() <= maxLineBytes_) {
+                line_.append(part);
+            } else {
+                // Too long: only the start is kept, for the answer to quote.
+                line_.resize(std::min(line_.size(), kOverlongKeptBytes));
+                line_.append(part.substr(0, kOverlongKeptBytes - line_.size()));
+            }
+            lineBytes_ += part.size();
+            if (end == std::string_view::npos) {
+                return true;
+            }
+            answer(line_);
         }
-        lineBytes_ += part.size();
-        if (end == std::string_view::npos) {
-            return true;
-        }
-        answer();
         // Checked after every answer, not once per piece: a piece of short
         // lines has answers many times its own size.
         if (answers_.size() >= kAnswerPieceBytes && !write(false)) {
@@ -339,11 +344,13 @@ bool BatchRun::take(std::string_view data) {
     }
 }
 
-void BatchRun::answer() {
+// Answers the line that ends here: line is its text, or its start when it
+// is too long.
+void BatchRun::answer(std::string_view line) {
     if (lineBytes_ > maxLineBytes_) {
-        BatchSession::handleOverlongLine(line_, lineBytes_, maxLineBytes_, answers_);
+        BatchSession::handleOverlongLine(line, lineBytes_, maxLineBytes_, answers_);
     } else {
-        std::string_view text = line_;
+        std::string_view text = line;
         if (firstLine_ && text.starts_with(kByteOrderMark)) {
             text.remove_prefix(kByteOrderMark.size());
         }

@@ -248,17 +248,12 @@ char* writeShortest(char* out, double value) noexcept {
             std::memset(at + count, '0', static_cast<std::size_t>(exponent + 1 - count));
             return at + exponent + 1;
         }
-        // The digits after the point, then those before it.
+        // The digits before the point, then those after it.
         const int before = exponent + 1;
-        std::uint64_t after = digits;
-        std::uint64_t power = 1;
-        for (int i = before; i < count; ++i) {
-            power *= 10;
-        }
+        const std::uint64_t power = kPowersOfTen[static_cast<std::size_t>(count - before)];
         writeDigits(at, digits / power, before);
         at[before] = '.';
-        after = digits % power;
-        writeDigits(at + before + 1, after, count - before);
+        writeDigits(at + before + 1, digits % power, count - before);
         return at + count + 1;
     }
     writeDigits(at + 1, digits, count);

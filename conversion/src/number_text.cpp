@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -271,6 +272,16 @@ struct Digits18 {
     int exponent;
 };
 
+// "00" to "99", for writing digits two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
 constexpr std::uint64_t kTenTo17 = 100000000000000000U;
 constexpr std::uint64_t kTenTo18 = 1000000000000000000U;
 
@@ -338,9 +349,9 @@ std::optional<Digits18> exactDigits(double value) noexcept {
             ++exponent;
         }
         Digits18 result{};
-        for (std::size_t i = result.digits.size(); i-- > 0;) {
-            result.digits[i] = static_cast<char>('0' + digits % 10);
-            digits /= 10;
+        for (std::size_t i = result.digits.size(); i > 0; i -= 2) {
+            std::memcpy(&result.digits[i - 2], &kDigitPairs[(digits % 100) * 2], 2);
+            digits /= 100;
         }
         result.exponent = exponent;
         return result;
