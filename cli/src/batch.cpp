@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 namespace tramelo::cli {
 namespace {
@@ -37,14 +38,8 @@ void appendString(std::string& output, std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         // A run of printable ASCII that needs no escape goes in one append.
-        std::size_t run = i;
-        while (run < text.size()) {
-            const auto c = static_cast<unsigned char>(text[run]);
-            if (c < 0x20U || c >= 0x80U || c == '"' || c == '\\') {
-                break;
-            }
-            ++run;
-        }
+        const auto run = static_cast<std::size_t>(
+            skipPlainBytes(text.data() + i, text.data() + text.size()) - text.data());
         output.append(text.data() + i, run - i);
         i = run;
         if (i == text.size()) {
@@ -121,40 +116,53 @@ struct Answer {
     double value = 0.0;
 };
 
-// The text before each field's value: its name, after the opening brace for
-// the first field and after a comma for every other.
-const std::array<std::string, kAnswerFields.size()> kFieldOpenings = [] {
-    std::array<std::string, kAnswerFields.size()> openings;
-    for (std::size_t i = 0; i < kAnswerFields.size(); ++i) {
-        openings[i] = i == 0 ? "{\"" : ",\"";
-        openings[i] += kAnswerFields[i].name;
-        openings[i] += "\":";
-    }
-    return openings;
-}();
+// An answer of one outcome as constant text and the values of its fields:
+// before[i] is the text before field i's value ("{" or "," and the field's
+// name), after is the text after the last value. The outcome's own value is
+// constant and part of the text.
+struct AnswerTemplate {
+    std::array<std::string, kAnswerFields.size()> before;
+    std::string after;
+};
 
-// The outcomes' names as JSON strings, written once.
-const std::array<std::string, kOutcomeCount> kQuotedOutcomeNames = [] {
-    std::array<std::string, kOutcomeCount> quoted;
-    for (std::size_t i = 0; i < kOutcomeCount; ++i) {
-        appendString(quoted[i], kOutcomeNames[i]);
+const std::array<AnswerTemplate, kOutcomeCount> kAnswerTemplates = [] {
+    std::array<AnswerTemplate, kOutcomeCount> templates;
+    for (std::size_t outcome = 0; outcome < kOutcomeCount; ++outcome) {
+        std::string text;
+        std::string_view between = "{";
+        for (std::size_t i = 0; i < kAnswerFields.size(); ++i) {
+            if (!kAnswerFields[i].given[outcome]) {
+                continue;
+            }
+            text += between;
+            between = ",";
+            appendString(text, kAnswerFields[i].name);
+            text += ':';
+            if (static_cast<AnswerFieldId>(i) == AnswerFieldId::Outcome) {
+                appendString(text, kOutcomeNames[outcome]);
+            } else {
+                templates[outcome].before[i] = std::exchange(text, {});
+            }
+        }
+        templates[outcome].after = text + "}\n";
     }
-    return quoted;
+    return templates;
 }();
 
 // Appends the answer line, newline included: the fields of kAnswerFields that
 // its outcome has, in their order.
 void appendAnswer(std::string& output, const Answer& answer) {
     const auto outcome = static_cast<std::size_t>(answer.outcome);
+    const AnswerTemplate& form = kAnswerTemplates[outcome];
     for (std::size_t i = 0; i < kAnswerFields.size(); ++i) {
-        if (!kAnswerFields[i].given[outcome]) {
+        const auto field = static_cast<AnswerFieldId>(i);
+        if (!kAnswerFields[i].given[outcome] || field == AnswerFieldId::Outcome) {
             continue;
         }
-        output += kFieldOpenings[i];
-        switch (static_cast<AnswerFieldId>(i)) {
+        output += form.before[i];
+        switch (field) {
         case AnswerFieldId::Outcome:
-            output += kQuotedOutcomeNames[outcome];
-            break;
+            break; // part of the template
         case AnswerFieldId::Text:
             appendString(output, answer.text);
             break;
@@ -169,7 +177,7 @@ void appendAnswer(std::string& output, const Answer& answer) {
             break;
         }
     }
-    output += "}\n";
+    output += form.after;
 }
 
 void appendError(std::string& output, std::string_view what) {

@@ -88,12 +88,29 @@ constexpr bool isPlain(char c) noexcept {
     return byte >= 0x20U && byte < 0x80U && byte != '"' && byte != '\\';
 }
 
+// The field a member's name names, or kNoField.
+std::size_t fieldNamed(std::string_view name) noexcept {
+    for (std::size_t field = 0; field < kNoField; ++field) {
+        if (name == BatchLineReader::kFieldNames[field]) {
+            return field;
+        }
+    }
+    return kNoField;
+}
+
+// The bracket that closes an open one.
+constexpr char closing(char open) noexcept {
+    return open == '{' ? '}' : ']';
+}
+
+} // namespace
+
 // The first byte from at on that is not plain, or end. Eight bytes at a time
 // while eight are left: a word has a byte that is not plain when one is
 // non-ASCII, below 0x20, a quote or a backslash, and each of those shows in
 // its byte's top bit (exactly for the first such byte, which is all that is
 // looked at).
-const char* skipPlain(const char* at, const char* end) noexcept {
+const char* skipPlainBytes(const char* at, const char* end) noexcept {
     constexpr std::uint64_t kOnes = 0x0101010101010101U;
     constexpr std::uint64_t kTops = 0x8080808080808080U;
     const auto hasZero = [](std::uint64_t word) {
@@ -118,23 +135,6 @@ const char* skipPlain(const char* at, const char* end) noexcept {
     }
     return at;
 }
-
-// The field a member's name names, or kNoField.
-std::size_t fieldNamed(std::string_view name) noexcept {
-    for (std::size_t field = 0; field < kNoField; ++field) {
-        if (name == BatchLineReader::kFieldNames[field]) {
-            return field;
-        }
-    }
-    return kNoField;
-}
-
-// The bracket that closes an open one.
-constexpr char closing(char open) noexcept {
-    return open == '{' ? '}' : ']';
-}
-
-} // namespace
 
 std::string excerpt(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) {
@@ -205,7 +205,7 @@ bool BatchLineReader::readPlainLine() noexcept {
             return false;
         }
         const char* const start = ++at;
-        at = skipPlain(at, end);
+        at = skipPlainBytes(at, end);
         if (at == end || *at != '"') {
             return false;
         }

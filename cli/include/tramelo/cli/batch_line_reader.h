@@ -28,6 +28,11 @@ namespace tramelo::cli {
 // The excerpt in double quotes, as messages name a field or a category.
 [[nodiscard]] std::string quotedExcerpt(std::string_view text);
 
+// The first byte from at on, before end, that is not printable ASCII or is
+// a quote or a backslash: the end of a run that a JSON string holds as it
+// stands. end when there is none.
+[[nodiscard]] const char* skipPlainBytes(const char* at, const char* end) noexcept;
+
 class BatchLineReader {
 public:
     enum Field : std::size_t { kCategory, kInput, kFrom, kTo, kSeparator, kFieldCount };
