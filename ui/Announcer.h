@@ -65,7 +65,7 @@ public:
     // chooses the notification to see it on any Qt; the announcement event
     // can't be chosen where it isn't available (the call then does nothing).
     [[nodiscard]] Way way() const noexcept { return way_; }
-    void setWay(Way way) noexcept {
+    void setWay(Way way) {
         if (way == Way::ShownNotification || announcementEventAvailable()) {
             way_ = way;
         }
