@@ -3,8 +3,10 @@
 #   cmake -DTOOL=<path> -DARGS=<arguments separated by |> -DCODE=<exit code>
 #         [-DSTDOUT=<regex>] [-DSTDERR=<regex>] [-DLINES=<count>] [-DINPUT=<file>]
 #         [-DLOCALE=<locale the run needs>] [-DTEXTS=<path>] -P run_binary.cmake
-# The output regexes must match the whole stream; LINES is the number of
-# lines standard output must have, each ended with a newline. With TEXTS, the program
+# The output regexes must match the whole stream; an empty one (-DSTDOUT=)
+# expects the stream to be empty, an absent one leaves it unchecked. LINES is
+# the number of lines standard output must have, each ended with a newline.
+# With TEXTS, the program
 # that prints the texts the runs expect (expected_texts.cpp), "@{name}" or
 # "@{name argument}" in ARGS, STDOUT and STDERR stands for the text it prints
 # for that name; in STDOUT and STDERR it matches that text literally.
