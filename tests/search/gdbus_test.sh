@@ -123,7 +123,8 @@ for name in expected:
 sys.exit(0 if ok else 1)
 PY
 
-# The calls of the README, each answered with what the query reading answers.
+# The calls shown in docs/desktops.md, each answered with what the query
+# reading answers.
 call() { gdbus call --session --dest "$bus_name" "$@" 2>&1; }
 IFS=$'\t' read -r id name value description < <("$answers" . '1 mile to n mile')
 [ -n "${description:-}" ] || fail_now "$answers gave no answer to '1 mile to n mile'"
