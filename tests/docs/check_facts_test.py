@@ -377,6 +377,19 @@ def main(argv):
                   "own test needs current documents")
             return 77
 
+        # The man pages as a groff that indents by 5 columns, not 7, renders
+        # them (groff 1.24): the same facts, none of them read as stale.
+        check_facts.GROFF_OPTIONS = ("-rIN=5n",)
+        try:
+            found = set(check_facts.check(scratch, facts, args.tool, [MAN_TOOL, MAN_WINDOW])
+                        .failures)
+        finally:
+            check_facts.GROFF_OPTIONS = ()
+        if found:
+            fail(f"man pages indented by 5: the check said {sorted(found)}")
+        else:
+            print("ok   man pages indented by 5 read as indented by 7")
+
         for name, document, change, expected in stale_document_cases(facts):
             path = scratch / document
             original = path.read_text(encoding="utf-8")
