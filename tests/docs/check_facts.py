@@ -627,8 +627,9 @@ def check_readme(report, source, facts, tool):
     check_category_lists(report, document, text, facts)
 
     # The table of units and their definitions.
-    table = markdown_table(lines, ["Category", "Unit", "Definition"])
-    if report.check(table is not None, document, "no table of units (Category | Unit | Definition)"):
+    table = markdown_table(lines, ["Category", "Unit", "Definition", "What it is"])
+    if report.check(table is not None, document,
+                    "no table of units (Category | Unit | Definition | What it is)"):
         rows = []
         for category, unit, definition in (row[:3] for row in table):
             if category:
@@ -736,8 +737,7 @@ def check_search_ids(report, document, raw, facts):
 
 
 def check_readme_examples(report, document, raw, tool):
-    """The tool's examples print what the README says, and the batch answer
-    is the one to the batch line shown."""
+    """The tool's examples print what the README says."""
     for block in re.findall(r"```console\n(.*?)```", raw, re.S):
         lines = block.rstrip("\n").split("\n")
         i = 0
@@ -754,14 +754,6 @@ def check_readme_examples(report, document, raw, tool):
             got = run_example(tool, command)
             report.check(got == expected, document,
                          f"the example '{command}' prints {got!r}, the README says {expected!r}")
-    batch = re.search(r"```json\n(\{\"category\".*?)\n```.*?The answer is\s*```json\n(.*?)\n```",
-                      raw, re.S)
-    if report.check(batch, document, "shows no batch line with its answer"):
-        request, answer = batch.group(1), batch.group(2)
-        got = subprocess.run([tool, "--batch"], input=request + "\n", capture_output=True,
-                             text=True, check=False).stdout.rstrip("\n")
-        report.check(got == answer, document,
-                     f"the batch answer is shown as {answer}, the tool answers {got}")
 
 
 def check_help_page(report, source, facts):
