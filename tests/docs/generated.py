@@ -49,12 +49,14 @@ DOCUMENTS = {
 # The Czech words for the units in the help page's table.
 HELP_UNIT_WORDS = "resources/help-units.cs.txt"
 
+# A part's name is in small letters; a mark with a name in capitals (NAME)
+# is the marks' own description, as docs/testing.md gives it.
 MARKS = {
-    "markdown": re.compile(r"<!-- generated: ([^>]*?) -->(.*?)<!-- end -->", re.S),
-    "html": re.compile(r"<!-- generated: ([^>]*?) -->(.*?)<!-- end -->", re.S),
-    "xml": re.compile(r"<!-- generated: ([^>]*?) -->(.*?)<!-- end -->", re.S),
-    "roff": re.compile(r'^\.\\" generated: (.*?)\n(.*?)^\.\\" end$', re.S | re.M),
-    "text": re.compile(r"^# generated: (.*?)\n(.*?)^# end$", re.S | re.M),
+    "markdown": re.compile(r"<!-- generated: ([a-z][^>]*?) -->(.*?)<!-- end -->", re.S),
+    "html": re.compile(r"<!-- generated: ([a-z][^>]*?) -->(.*?)<!-- end -->", re.S),
+    "xml": re.compile(r"<!-- generated: ([a-z][^>]*?) -->(.*?)<!-- end -->", re.S),
+    "roff": re.compile(r'^\.\\" generated: ([a-z].*?)\n(.*?)^\.\\" end$', re.S | re.M),
+    "text": re.compile(r"^# generated: ([a-z].*?)\n(.*?)^# end$", re.S | re.M),
 }
 
 ENGLISH_NUMBERS = "zero one two three four five six seven eight nine ten eleven twelve".split()
