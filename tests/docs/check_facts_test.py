@@ -378,17 +378,28 @@ def main(argv):
             return 77
 
         # The man pages as a groff that indents by 5 columns, not 7, renders
-        # them (groff 1.24): the same facts, none of them read as stale.
-        check_facts.GROFF_OPTIONS = ("-rIN=5n",)
-        try:
-            found = set(check_facts.check(scratch, facts, args.tool, [MAN_TOOL, MAN_WINDOW])
-                        .failures)
-        finally:
-            check_facts.GROFF_OPTIONS = ()
-        if found:
-            fail(f"man pages indented by 5: the check said {sorted(found)}")
-        else:
-            print("ok   man pages indented by 5 read as indented by 7")
+        # them: groff 1.24 indents the sections by 5 and a tagged paragraph's
+        # body 7 further (12), groff 1.22 told to indent by 5 both by 5 (10).
+        # The same facts, none of them read as stale.
+        rendered_roff = check_facts.rendered_roff
+
+        def indented_by_five(source, name, options=()):
+            return re.sub(r"(?m)^       ", "     ", rendered_roff(source, name, options))
+
+        for how, options, render in (("groff 1.24", (), indented_by_five),
+                                     ("-rIN=5n", ("-rIN=5n",), rendered_roff)):
+            check_facts.GROFF_OPTIONS = options
+            check_facts.rendered_roff = render
+            try:
+                found = set(check_facts.check(scratch, facts, args.tool, [MAN_TOOL, MAN_WINDOW])
+                            .failures)
+            finally:
+                check_facts.GROFF_OPTIONS = ()
+                check_facts.rendered_roff = rendered_roff
+            if found:
+                fail(f"man pages indented by 5 ({how}): the check said {sorted(found)}")
+            else:
+                print(f"ok   man pages indented by 5 ({how}) read as indented by 7")
 
         for name, document, change, expected in stale_document_cases(facts):
             path = scratch / document
