@@ -17,6 +17,7 @@
 #include "query.h"
 #include "service.h"
 #include "tramelo/numeric_environment.h"
+#include "try_wait.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -618,13 +619,13 @@ void SearchDBusTest::runCopiesThroughKlipper() {
     const QDBusMessage reply =
         call(kRunnerPath, kRunnerInterface, QStringLiteral("Run"), {matches[0].id, QString()});
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-    QTRY_COMPARE(klipper_.copied, QStringList{value});
+    TRAMELO_TRY_COMPARE(klipper_.copied, QStringList{value}, 5000);
 
     // Also for a result of a query without a target unit.
     const RemoteMatches common = match(QStringLiteral("20 °C"));
     QCOMPARE(common.size(), 2);
     call(kRunnerPath, kRunnerInterface, QStringLiteral("Run"), {common[1].id, QString()});
-    QTRY_COMPARE(klipper_.copied.size(), 2);
+    TRAMELO_TRY_COMPARE(klipper_.copied.size(), 2, 5000);
     QCOMPARE(klipper_.copied[1], *convert("temperature", "20", "°C", "K"));
 }
 
@@ -647,11 +648,11 @@ void SearchDBusTest::runIgnoresUnknownMatchesAndActions() {
     // A last copy, to know the ones before have been dealt with; then the same
     // result by the id of an earlier release.
     call(kRunnerPath, kRunnerInterface, QStringLiteral("Run"), {mile, QString()});
-    QTRY_COMPARE(klipper_.copied.size(), 1);
+    TRAMELO_TRY_COMPARE(klipper_.copied.size(), 1, 5000);
     QCOMPARE(klipper_.copied[0], *convert("length", "1", "mile", "n mile"));
     call(kRunnerPath, kRunnerInterface, QStringLiteral("Run"),
          {QStringLiteral("4:5:1"), QString()});
-    QTRY_COMPARE(klipper_.copied.size(), 2);
+    TRAMELO_TRY_COMPARE(klipper_.copied.size(), 2, 5000);
     QCOMPARE(klipper_.copied[1], klipper_.copied[0]);
     QCOMPARE(providerPid(), providerTrail().expectedPid());
 }
@@ -710,7 +711,7 @@ void SearchDBusTest::slowKlipperHoldsUpNothing() {
                   {idOf(QStringLiteral("1 mile to n mile")), QString()})
                  .type(),
              QDBusMessage::ReplyMessage);
-    QTRY_COMPARE(klipper_.held.size(), 1);
+    TRAMELO_TRY_COMPARE(klipper_.held.size(), 1, 5000);
     // Klipper has not answered: the provider's next answers come all the same.
     QCOMPARE(match(QStringLiteral("1 mile to n mile")).size(), 1);
     QCOMPARE(initialResultSet(termsOf(QStringLiteral("1 m"))).size(), 4);
@@ -783,7 +784,7 @@ void SearchDBusTest::idleExit() {
         QSKIP("run on its own by the CTest entry search.dbus.idle");
     }
     // A fresh process: wait out one started by an earlier test.
-    QTRY_VERIFY_WITH_TIMEOUT(!providerRuns(), 15000);
+    TRAMELO_TRY_VERIFY(!providerRuns(), 15000);
     QCOMPARE(match(QStringLiteral("1 m to ft")).size(), 1);
     const uint pid = providerPid();
     QVERIFY(pid != 0);
@@ -796,11 +797,11 @@ void SearchDBusTest::idleExit() {
     QTest::qWait(6000);
     QVERIFY(providerRuns());
     QCOMPARE(providerPid(), pid);
-    QTRY_VERIFY_WITH_TIMEOUT(!providerRuns(), 10000);
+    TRAMELO_TRY_VERIFY(!providerRuns(), 10000);
     const qint64 idleMs = sinceLastCall.elapsed();
     QVERIFY2(idleMs >= 9500 && idleMs <= 14000, qPrintable(QString::number(idleMs)));
     // The process itself ends, not only its name.
-    QTRY_VERIFY_WITH_TIMEOUT(
+    TRAMELO_TRY_VERIFY(
         !QFileInfo::exists(QStringLiteral("/proc/%1/exe").arg(pid)) ||
             QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().isEmpty(),
         5000);
