@@ -99,8 +99,7 @@ void printCategory(std::ostream& out, const tramelo::CategoryInfo& category) {
     for (const tramelo::Unit& unit : category.units) {
         const UnitFacts facts = unitFacts(unit);
         out << between << "\n    {\"key\": " << jsonString(unit.key)
-            << ", \"name\": " << jsonString(facts.name)
-            << ", \"rule\": " << jsonString(facts.rule)
+            << ", \"name\": " << jsonString(facts.name) << ", \"rule\": " << jsonString(facts.rule)
             << ", \"factor\": " << jsonString(facts.factor)
             << ", \"offset\": " << jsonString(facts.offset)
             << ",\n     \"definition\": " << jsonString(facts.definition) << '}';
