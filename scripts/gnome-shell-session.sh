@@ -37,16 +37,15 @@
 # reached the probe within a minute is ended, the whole session with it, and
 # the next is tried; three in all.
 # Exit codes: 0 the probe ran to its end; 1 it failed, or the Shell failed
-# after starting, or the Shell started (its name came on the session bus)
-# but never ran the probe (see OUT_DIR/shell.log); 77 no Shell could be
-# started.
+# after starting, or the Shell started (its Wayland socket came) but never
+# ran the probe (see OUT_DIR/shell.log); 77 no Shell could be started.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # One session, run inside its own session bus (dbus-run-session).
 inside_session() {
-    local session=$1 out=$2 monitor=$3 system_bus_pid shell_pid xsettings_pid= i
+    local session=$1 out=$2 monitor=$3 system_bus_pid shell_pid xsettings_pid=
     export XDG_RUNTIME_DIR="$session/runtime" HOME="$session/home"
     export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
     export XDG_DATA_HOME="$HOME/.local/share"
@@ -144,19 +143,16 @@ EOF
     # The probe names the Shell's X display once the Shell is up; the
     # XSETTINGS daemon then comes, as in a session, and the probe goes on
     # once it has published the X resources (Xft.dpi).
-    # Meanwhile the Shell's name on the bus tells that it has started, for
-    # a start that then never reaches the probe.
-    for i in $(seq 600); do
+    # Meanwhile the Shell's Wayland socket tells that it has started (Mutter
+    # makes it before the Shell loads the probe), for a start that then never
+    # reaches the probe.
+    for _ in $(seq 600); do
+        [ -S "$XDG_RUNTIME_DIR/$wayland_display" ] && touch "$out/shell-started"
         [ -s "$out/display" ] && break
         kill -0 "$shell_pid" 2>/dev/null || break
-        if [ $((i % 10)) -eq 0 ] && [ ! -e "$out/shell-started" ] &&
-            dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-                org.freedesktop.DBus.NameHasOwner string:org.gnome.Shell 2>/dev/null |
-            grep -q 'boolean true'; then
-            touch "$out/shell-started"
-        fi
         sleep 0.1
     done
+    [ ! -S "$XDG_RUNTIME_DIR/$wayland_display" ] || touch "$out/shell-started"
     if [ -s "$out/display" ]; then
         local display auth
         display=$(cat "$out/display")
@@ -193,7 +189,7 @@ if [ "${1:-}" = --monitor ]; then
 fi
 probe=$(realpath "${1:?usage: gnome-shell-session.sh [--monitor WxH] PROBE_JS OUT_DIR}")
 out=$(realpath "${2:?usage: gnome-shell-session.sh [--monitor WxH] PROBE_JS OUT_DIR}")
-for tool in gnome-shell dbus-run-session dbus-daemon dbus-send dbus-update-activation-environment Xwayland xprop; do
+for tool in gnome-shell dbus-run-session dbus-daemon dbus-update-activation-environment Xwayland xprop; do
     command -v "$tool" >/dev/null || {
         echo "$tool is missing (scripts/deps.sh installs it)" >&2
         exit 77
@@ -297,8 +293,13 @@ for attempt in 1 2 3; do
     fi
     if [ -e "$out/shell-started" ]; then
         started_without_probe=$((started_without_probe + 1))
-        echo "attempt $attempt: GNOME Shell $shell_version started but did not run the probe" \
-            "within a minute" >&2
+        if kill -0 "$session_pid" 2>/dev/null; then
+            echo "attempt $attempt: GNOME Shell $shell_version started but did not run the" \
+                "probe within a minute" >&2
+        else
+            echo "attempt $attempt: GNOME Shell $shell_version started but ended before it" \
+                "ran the probe" >&2
+        fi
     elif kill -0 "$session_pid" 2>/dev/null; then
         echo "attempt $attempt: the Shell did not start within a minute" >&2
     else

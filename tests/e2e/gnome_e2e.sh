@@ -54,8 +54,11 @@ cmake --install "$build_dir" --prefix "$work/prefix" >"$work/install.log" 2>&1 |
     fail_now "cmake --install $build_dir: $(tail -n 5 "$work/install.log")"
 export XDG_DATA_DIRS="$work/prefix/share:/usr/local/share:/usr/share"
 
-mkdir "$work/probe"
-bash "$source_dir/scripts/gnome-shell-session.sh" --monitor 2560x1600 \
+# The home the session is started from, as the machine's own: what the
+# session changes (the probe's settings) must stay in the session's home.
+mkdir "$work/probe" "$work/home"
+HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
+    bash "$source_dir/scripts/gnome-shell-session.sh" --monitor 2560x1600 \
     "$here/gnome_shell_probe.js" "$work/probe"
 status=$?
 if [ -n "${TRAMELO_GNOME_SHOTS:-}" ]; then
@@ -144,8 +147,10 @@ done
 # Qt's adwaita title bar: a close button (its disc unlike the bar) and,
 # where GNOME's maximise button would stand, the bare bar.
 for scenario in default wayland; do
-    [ "$(value "$scenario.client_type")" = wayland ] &&
-        [ "$title_bar" = wayland-decoration-client/libadwaita.so ] || continue
+    if [ "$(value "$scenario.client_type")" != wayland ] ||
+        [ "$title_bar" != wayland-decoration-client/libadwaita.so ]; then
+        continue
+    fi
     buttons=$(value "$scenario.title_buttons")
     bar=${buttons##*bar=}
     close=${buttons#close=}
@@ -227,6 +232,28 @@ for pair in default:scale2 wayland:scale2-wayland; do
     [ "$(value "$double.client_type")" != x11 ] ||
         expect "$double.client" "$(doubled "$(value "$single.client")")"
 done
+
+# The settings the probe changed (colour scheme, key repeat) were written in
+# the session's home, not in the home it was started from.
+if [ -e "$work/home/.config/dconf" ]; then
+    fail "the session wrote settings outside its home: $(ls -R "$work/home/.config/dconf")"
+else
+    echo "ok: the session's settings stayed in its own home"
+fi
+
+# A Shell that starts but can't run the probe (here one it can't read) is
+# a failure of the run, not a machine without a Shell.
+mkdir "$work/unreadable"
+printf 'export async function run() {\n    not a probe\n}\n' >"$work/unreadable/probe.js"
+bash "$source_dir/scripts/gnome-shell-session.sh" "$work/unreadable/probe.js" \
+    "$work/unreadable" 2>"$work/unreadable/stderr"
+status=$?
+if [ "$status" -eq 1 ] && grep -q 'started but never ran the probe' "$work/unreadable/stderr"; then
+    echo "ok: a probe the Shell can't run fails the session (exit status 1)"
+else
+    fail "a probe the Shell can't run: exit status $status, not 1;" \
+        "$(tail -n 3 "$work/unreadable/stderr")"
+fi
 
 [ "$failures" -eq 0 ] || show_log
 finish "all GNOME Shell checks passed"
