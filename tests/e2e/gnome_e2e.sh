@@ -229,6 +229,8 @@ expect scale2.xft_dpi 192
 for pair in default:scale2 wayland:scale2-wayland; do
     single=${pair%%:*} double=${pair#*:}
     expect "$double.drawn" "$(doubled "$(value "$single.drawn")")"
+    echo "($single: frame $(value "$single.frame"), $double: frame $(value "$double.frame")" \
+        "as Mutter reports them)"
     [ "$(value "$double.client_type")" != x11 ] ||
         expect "$double.client" "$(doubled "$(value "$single.client")")"
 done
