@@ -146,10 +146,10 @@ def stale_document_cases(facts):
          lambda t: replace_pattern(t, r"(```console\n\$ tramelo-convert [^\n]*\n[^\n$]+)",
                                    r"\g<1>1"),
          "the example 'tramelo-convert "),
-        ("desktops_numbering", DESKTOPS,
-         lambda t: replace(t, f"= {count - 1})", f"= {count})"),
-         f"the units are numbered from '{facts.units[0].name}' = 0 to '{facts.units[-1].name}' = "
-         f"{count}"),
+        ("desktops_search_id", DESKTOPS,
+         lambda t: replace(t, "'id': <'mile:n-mile:1'>", "'id': <'yd:n-mile:1'>"),
+         "the search result id yd:n-mile names units 'yd' and 'n mile' in the catalogue, "
+         "the result says 'mile' and 'n mile'"),
         ("readme_access_keys", README,
          lambda t: replace(t, listed(item_keys, "and"), listed(moved_keys, "and")),
          f"lists the access keys of the menu {facts.category_menu['menu']['caption']} as "
@@ -212,11 +212,11 @@ def stale_document_cases(facts):
          lambda t: replace(t, f"{unit.factor} ", f"{unit.factor}1 "),
          f"does not state its factor {unit.factor}"),
         ("man_tool_usage", MAN_TOOL,
-         lambda t: replace(t, ".SH SYNOPSIS\n.B tramelo\\-convert\n",
-                           ".SH SYNOPSIS\n.B tramelo\\-convertx\n"),
+         lambda t: replace(t, ".SH SYNOPSIS\n.\\\" generated: usage\n.B tramelo\\-convert\n",
+                           ".SH SYNOPSIS\n.\\\" generated: usage\n.B tramelo\\-convertx\n"),
          f"the SYNOPSIS lacks the usage line '{facts.usage[0]}'"),
         ("man_tool_category_list", MAN_TOOL,
-         lambda t: replace(t, f'", " {last.key} ,', " ,"), lacks_last),
+         lambda t: replace(t, f'", " {last.key} ","', '","'), lacks_last),
         ("metainfo_english", METAINFO,
          lambda t: replace(t, f"{count} units", f"{count + 1} units"),
          f"{METAINFO} (en): unit count says {count + 1}"),
@@ -247,7 +247,6 @@ def changed_program_cases(data):
     facts = Facts(data)
     count = len(facts.units)
     last = facts.categories[-1]
-    first_unit, last_unit = facts.units[0].name, facts.units[-1].name
     new_unit = next(name for name in ("kn", "knot", "kt", "new unit")
                     if all(unit.name != name for unit in facts.units))
     new_option = next(name for name in ("--precision", "--digits", "--new-option")
@@ -306,8 +305,6 @@ def changed_program_cases(data):
     return [
         ("unit_added", add_unit, [
             (README, counted), (README, no_row), (README, f"the search order of {last.caption} is"),
-            (DESKTOPS, f"the units are numbered from '{first_unit}' = 0 to '{last_unit}' = "
-                     f"{count - 1}"),
             (HELP_PAGE, counted), (HELP_PAGE, no_row),
             (HELP_PAGE, f"{last.caption}'s cell spans {span} rows and {span} rows follow; "
                         f"the category has {span + 1}"),
@@ -376,6 +373,30 @@ def main(argv):
             print("SKIPPED: the documents are stale (docs.facts says where); the check's "
                   "own test needs current documents")
             return 77
+
+        # The man pages as a groff that indents by 5 columns, not 7, renders
+        # them: groff 1.24 indents the sections by 5 and a tagged paragraph's
+        # body 7 further (12), groff 1.22 told to indent by 5 both by 5 (10).
+        # The same facts, none of them read as stale.
+        rendered_roff = check_facts.rendered_roff
+
+        def indented_by_five(source, name, options=()):
+            return re.sub(r"(?m)^       ", "     ", rendered_roff(source, name, options))
+
+        for how, options, render in (("groff 1.24", (), indented_by_five),
+                                     ("-rIN=5n", ("-rIN=5n",), rendered_roff)):
+            check_facts.GROFF_OPTIONS = options
+            check_facts.rendered_roff = render
+            try:
+                found = set(check_facts.check(scratch, facts, args.tool, [MAN_TOOL, MAN_WINDOW])
+                            .failures)
+            finally:
+                check_facts.GROFF_OPTIONS = ()
+                check_facts.rendered_roff = rendered_roff
+            if found:
+                fail(f"man pages indented by 5 ({how}): the check said {sorted(found)}")
+            else:
+                print(f"ok   man pages indented by 5 ({how}) read as indented by 7")
 
         for name, document, change, expected in stale_document_cases(facts):
             path = scratch / document
