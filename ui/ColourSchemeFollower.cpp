@@ -146,7 +146,7 @@ QPalette darkPalette() {
     const QColor window(53, 53, 53);
     const QColor base(42, 42, 42);
     const QColor text(255, 255, 255);
-    const QColor disabledText(160, 160, 160);
+    const QColor disabledText(168, 168, 168);
     const QColor highlight(30, 90, 160);
     QPalette palette(window);
     for (const QPalette::ColorGroup group : kGroups) {
@@ -214,8 +214,11 @@ void ColourSchemeFollower::start(std::chrono::milliseconds wait) {
     }
     // From any sender: only the portal speaks this interface at this path.
     // (Naming the service would make Qt ask the bus for its owner and wait.)
-    bus_.connect(QString(), kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
-                 SLOT(settingChanged(QString, QString, QDBusVariant)));
+    // Qt finds the slot by its parameters' type names, which it knows only
+    // once the type is registered; without that the connection is refused.
+    qRegisterMetaType<QDBusVariant>();
+    bus_.connect(QString(), kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
+                 QStringLiteral("ssv"), this, SLOT(settingChanged(QString, QString, QDBusVariant)));
     read(false);
     if (!answered_) {
         QEventLoop loop;
@@ -305,7 +308,8 @@ void ColourSchemeFollower::apply() {
 void ColourSchemeFollower::stop() {
     following_ = false;
     bus_.disconnect(QString(), kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
-                    this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+                    QStringLiteral("ssv"), this,
+                    SLOT(settingChanged(QString, QString, QDBusVariant)));
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     disconnect(QGuiApplication::styleHints(), nullptr, this, nullptr);
 #endif
