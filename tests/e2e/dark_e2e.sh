@@ -31,7 +31,15 @@ gsettings list-keys org.gnome.desktop.interface 2>/dev/null | grep -qx color-sch
 [ -e /usr/lib/x86_64-linux-gnu/gio/modules/libdconfsettings.so ] ||
     [ -n "$(find /usr/lib -path '*gio/modules/libdconfsettings.so' -print -quit 2>/dev/null)" ] ||
     skip "dconf's GSettings backend is missing (package dconf-gsettings-backend)"
-fail_without_tools xdotool import convert
+fail_without_tools xdotool import
+# ImageMagick 7 (Debian 13) names its tool magick and warns on convert;
+# ImageMagick 6 (Debian 12) has convert only.
+if command -v magick >/dev/null; then
+    magick=magick
+else
+    fail_without_tools convert
+    magick=convert
+fi
 rerun_in_private_session "$@"
 
 # shellcheck source=scripts/xvfb.sh
@@ -84,7 +92,7 @@ luminance() {
     local window=$1 name=$2
     import -window "$window" "$work/$name.png" 2>/dev/null || return 1
     [ -z "$shots" ] || { mkdir -p "$shots" && cp "$work/$name.png" "$shots/"; }
-    convert "$work/$name.png" -colorspace Gray -format '%[fx:mean]' info:
+    "$magick" "$work/$name.png" -colorspace Gray -format '%[fx:mean]' info:
 }
 is_dark() { awk -v l="$1" 'BEGIN { exit !(l < 0.4) }'; }
 is_light() { awk -v l="$1" 'BEGIN { exit !(l > 0.7) }'; }
@@ -108,7 +116,7 @@ keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
 typed() { xdotool type --clearmodifiers --delay 40 "$1"; }
 
 start_program() {
-    LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+    env LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb "$@" "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
     window=$(focus_main_window "$program_pid" "$work/program.log") ||
         fail_now "the main window did not appear"
@@ -187,6 +195,19 @@ set_scheme default 0
 start_program
 looks "$window" main-light-at-start light
 end_program
+
+# 5. A platform theme the user chose wins: qt6ct set to the style's own
+#    colours keeps the window light under prefer-dark.
+if [ -d /usr/share/qt6ct ]; then
+    set_scheme prefer-dark 1
+    mkdir -p "$work/config/qt6ct"
+    printf '[Appearance]\ncustom_palette=false\nstyle=Fusion\n' >"$work/config/qt6ct/qt6ct.conf"
+    start_program QT_QPA_PLATFORMTHEME=qt6ct
+    looks "$window" main-qt6ct-under-prefer-dark light
+    end_program
+else
+    echo "skipped: qt6ct is not installed (scripts/deps.sh installs it)"
+fi
 
 if [ "$failures" -ne 0 ]; then
     echo "--- program output ---" >&2
