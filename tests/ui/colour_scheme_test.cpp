@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(portal.calls, QStringList{QStringLiteral("ReadOne")});
         QVERIFY(looksLight());
         portal.answerLate();
-        QTRY_VERIFY(looksDark());
+        QVERIFY(QTest::qWaitFor([] { return looksDark(); }));
         QCOMPARE(follower_->applied(), ColourScheme::Dark);
     }
 
@@ -381,7 +381,7 @@ private slots:
         startFollower();
         QVERIFY(looksDark());
         hints->setColorScheme(Qt::ColorScheme::Light);
-        QTRY_VERIFY(looksLight());
+        QVERIFY(QTest::qWaitFor([] { return looksLight(); }));
         hints->unsetColorScheme();
         QVERIFY(portal.calls.isEmpty());
     }
