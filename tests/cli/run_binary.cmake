@@ -3,7 +3,8 @@
 #   cmake -DTOOL=<path> -DARGS=<arguments separated by |> -DCODE=<exit code>
 #         [-DSTDOUT=<regex>] [-DSTDERR=<regex>] [-DINPUT=<file>]
 #         [-DLOCALE=<locale the run needs>] [-DTEXTS=<path>] -P run_binary.cmake
-# The output regexes must match the whole stream. With TEXTS, the program
+# The output regexes must match the whole stream; an empty one (-DSTDOUT=)
+# expects the stream to be empty, an absent one leaves it unchecked. With TEXTS, the program
 # that prints the texts the runs expect (expected_texts.cpp), "@{name}" or
 # "@{name argument}" in ARGS, STDOUT and STDERR stands for the text it prints
 # for that name; in STDOUT and STDERR it matches that text literally.

@@ -31,13 +31,15 @@ from decimal import Decimal, localcontext
 from pathlib import Path
 
 README = "README.md"
+DESKTOPS = "docs/desktops.md"
 HELP_PAGE = "resources/Help.html"
 MAN_WINDOW = "packaging/man/tramelo.1.in"
 MAN_TOOL = "packaging/man/tramelo-convert.1.in"
 METAINFO = "packaging/org.example.Tramelo.metainfo.xml.in"
 DESKTOP_FILE = "packaging/org.example.Tramelo.desktop.in"
 DESCRIPTION = "packaging/description.txt"
-DOCUMENTS = (README, HELP_PAGE, MAN_WINDOW, MAN_TOOL, METAINFO, DESKTOP_FILE, DESCRIPTION)
+DOCUMENTS = (README, DESKTOPS, HELP_PAGE, MAN_WINDOW, MAN_TOOL, METAINFO, DESKTOP_FILE,
+             DESCRIPTION)
 
 # Number words that count categories ("six categories", "šest kategorií").
 ENGLISH_NUMBERS = {word: n for n, word in enumerate(
@@ -641,18 +643,6 @@ def check_readme(report, source, facts, tool):
             report.check(facts.category(caption) is not None, document,
                          f"the search order names '{caption}', not a category's caption")
 
-    # The search ids number the units through the catalogue.
-    numbering = re.search(r"from `([^`]+)` = 0 to `([^`]+)` = (\d+)", raw)
-    if report.check(numbering, document, "does not say how the units are numbered "
-                    "(from `m` = 0 to `mph` = 31)"):
-        first, last, top = numbering.group(1), numbering.group(2), int(numbering.group(3))
-        report.check((first, last, top) ==
-                     (facts.units[0].name, facts.units[-1].name, len(facts.units) - 1),
-                     document, f"the units are numbered from '{first}' = 0 to '{last}' = {top}; "
-                     f"the catalogue has '{facts.units[0].name}' = 0 to "
-                     f"'{facts.units[-1].name}' = {len(facts.units) - 1}")
-    check_search_ids(report, document, raw, facts)
-
     # Messages and faults.
     spans = markdown_spans(raw)
     check_texts(report, document, spans, [
@@ -699,9 +689,26 @@ def check_readme(report, source, facts, tool):
         check_readme_examples(report, document, raw, tool)
 
 
+def check_desktops(report, source, facts):
+    """The desktop search's ids number the units through the catalogue; the
+    calls shown give results with their names beside."""
+    document = DESKTOPS
+    raw = (source / document).read_text(encoding="utf-8")
+    numbering = re.search(r"from `([^`]+)` = 0 to `([^`]+)` = (\d+)", raw)
+    if report.check(numbering, document, "does not say how the units are numbered "
+                    "(from `m` = 0 to `mph` = 31)"):
+        first, last, top = numbering.group(1), numbering.group(2), int(numbering.group(3))
+        report.check((first, last, top) ==
+                     (facts.units[0].name, facts.units[-1].name, len(facts.units) - 1),
+                     document, f"the units are numbered from '{first}' = 0 to '{last}' = {top}; "
+                     f"the catalogue has '{facts.units[0].name}' = 0 to "
+                     f"'{facts.units[-1].name}' = {len(facts.units) - 1}")
+    check_search_ids(report, document, raw, facts)
+
+
 def check_search_ids(report, document, raw, facts):
     """A search result's id "A:B:NUMBER" names its units by their places in
-    the catalogue; the README shows results with their names beside."""
+    the catalogue; the document shows results with their names beside."""
     shown = re.findall(r"'id': <'(\d+):(\d+):[^']*'>, 'name': <'\S+ (.+?) = \S+ (.+?)'>", raw)
     shown += re.findall(r"\('(\d+):(\d+):[^']*', '\S+ (.+?) = \S+ (.+?)'", raw)
     report.check(shown, document, "shows no search result with its id")
@@ -873,6 +880,7 @@ def check_description(report, source, facts):
 
 CHECKS = {
     README: lambda report, source, facts, tool: check_readme(report, source, facts, tool),
+    DESKTOPS: lambda report, source, facts, tool: check_desktops(report, source, facts),
     HELP_PAGE: lambda report, source, facts, tool: check_help_page(report, source, facts),
     MAN_WINDOW: lambda report, source, facts, tool: check_man_window(report, source, facts),
     MAN_TOOL: lambda report, source, facts, tool: check_man_tool(report, source, facts),

@@ -26,8 +26,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
 import check_facts  # noqa: E402
-from check_facts import (DESCRIPTION, DESKTOP_FILE, HELP_PAGE, MAN_TOOL,  # noqa: E402
-                         MAN_WINDOW, METAINFO, README, Facts)
+from check_facts import (DESCRIPTION, DESKTOP_FILE, DESKTOPS, HELP_PAGE,  # noqa: E402
+                         MAN_TOOL, MAN_WINDOW, METAINFO, README, Facts)
 
 failures = []
 
@@ -146,7 +146,7 @@ def stale_document_cases(facts):
          lambda t: replace_pattern(t, r"(```console\n\$ tramelo-convert [^\n]*\n[^\n$]+)",
                                    r"\g<1>1"),
          "the example 'tramelo-convert "),
-        ("readme_numbering", README,
+        ("desktops_numbering", DESKTOPS,
          lambda t: replace(t, f"= {count - 1})", f"= {count})"),
          f"the units are numbered from '{facts.units[0].name}' = 0 to '{facts.units[-1].name}' = "
          f"{count}"),
@@ -306,7 +306,7 @@ def changed_program_cases(data):
     return [
         ("unit_added", add_unit, [
             (README, counted), (README, no_row), (README, f"the search order of {last.caption} is"),
-            (README, f"the units are numbered from '{first_unit}' = 0 to '{last_unit}' = "
+            (DESKTOPS, f"the units are numbered from '{first_unit}' = 0 to '{last_unit}' = "
                      f"{count - 1}"),
             (HELP_PAGE, counted), (HELP_PAGE, no_row),
             (HELP_PAGE, f"{last.caption}'s cell spans {span} rows and {span} rows follow; "

@@ -59,9 +59,27 @@ fi
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "the package has no maintainer"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-# libqt6gui6 also holds the JPEG plugin that reads the about window's logo.
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
-    grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "the package does not depend on $package"
+# The package depends on the packages that hold Qt's libraries and the C
+# library here, whatever this release calls them (Debian 13 renamed Qt's core
+# library package libqt6core6t64 when time_t became 64 bits wide). Qt's Gui
+# library's package also holds the JPEG plugin that reads the about window's
+# logo.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH -a "$(dpkg-deb -f "$deb" Architecture)" 2>/dev/null)
+[ -n "$multiarch" ] || fail_now "dpkg-architecture knows no multiarch folder for the package's architecture"
+holder_of() {
+    local folder
+    for folder in /usr/lib /lib; do
+        dpkg-query -S "$folder/$multiarch/$1" 2>/dev/null | sed -n '1s/:.*//p' | grep . && return 0
+    done
+    return 1
+}
+for library in libQt6Widgets.so.6 libQt6Gui.so.6 libQt6Core.so.6 libc.so.6; do
+    if ! package=$(holder_of "$library"); then
+        fail "no installed package holds $library for $multiarch"
+        continue
+    fi
+    grep -Eq "(^|, )$package( |,|$)" <<<"$depends" ||
+        fail "the package does not depend on $package, which holds $library"
 done
 # Qt's Wayland platform, so that the program runs on a Wayland desktop itself
 # rather than through XWayland.

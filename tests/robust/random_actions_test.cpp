@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -468,10 +469,15 @@ private:
 
     // Brings the main window to the front, as a click on it would.
     void activateMainWindow() {
-        if (QApplication::activeWindow() != window_.get() || !window_->isActiveWindow()) {
-            window_->activateWindow();
-            QApplication::setActiveWindow(window_.get());
-            expect(QTest::qWaitForWindowActive(window_.get()), QStringLiteral("window not active"));
+        const auto active = [this] {
+            return QApplication::activeWindow() == window_.get() && window_->isActiveWindow();
+        };
+        if (!active()) {
+            // Asked of the window itself: QWidget::activateWindow does nothing
+            // while a drop-down list of the window, even a hidden one that the
+            // offscreen platform left active, holds the focus.
+            window_->windowHandle()->requestActivate();
+            expect(QTest::qWaitFor(active, 5000), QStringLiteral("window not active"));
         }
     }
 
@@ -954,7 +960,7 @@ private:
         errors_.clear();
         connect(btnProved(), &QPushButton::clicked, this, [this] { ++pendingClicks_; });
         window_->show();
-        QApplication::setActiveWindow(window_.get());
+        window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 

@@ -88,7 +88,7 @@ private slots:
         announcer->setSender(&recordEvent);
         tramelo::ui::Application::running()->setMessagePresenter(&presenter_);
         window_->show();
-        QApplication::setActiveWindow(window_.get());
+        window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         // A screen reader starts listening, as Qt tells the window.
         QAccessible::setActive(true);

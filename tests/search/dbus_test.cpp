@@ -16,6 +16,7 @@
 #include "query.h"
 #include "service.h"
 #include "tramelo/numeric_environment.h"
+#include "try_wait.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -593,13 +594,13 @@ void SearchDBusTest::runCopiesThroughKlipper() {
     const QDBusMessage reply =
         call(kRunnerPath, kRunnerInterface, QStringLiteral("Run"), {matches[0].id, QString()});
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-    QTRY_COMPARE(klipper_.copied, QStringList{value});
+    TRAMELO_TRY_COMPARE(klipper_.copied, QStringList{value}, 5000);
 
     // Also for a result of a query without a target unit.
     const RemoteMatches common = match(QStringLiteral("20 °C"));
     QCOMPARE(common.size(), 2);
     call(kRunnerPath, kRunnerInterface, QStringLiteral("Run"), {common[1].id, QString()});
-    QTRY_COMPARE(klipper_.copied.size(), 2);
+    TRAMELO_TRY_COMPARE(klipper_.copied.size(), 2, 5000);
     QCOMPARE(klipper_.copied[1], *convert("temperature", "20", "°C", "K"));
 }
 
@@ -619,7 +620,7 @@ void SearchDBusTest::runIgnoresUnknownMatchesAndActions() {
     // A last copy, to know the ones before have been dealt with.
     call(kRunnerPath, kRunnerInterface, QStringLiteral("Run"),
          {QStringLiteral("4:5:1"), QString()});
-    QTRY_COMPARE(klipper_.copied.size(), 1);
+    TRAMELO_TRY_COMPARE(klipper_.copied.size(), 1, 5000);
     QCOMPARE(klipper_.copied[0], *convert("length", "1", "mile", "n mile"));
     QCOMPARE(providerPid(), providerTrail().expectedPid());
 }
@@ -679,7 +680,7 @@ void SearchDBusTest::slowKlipperHoldsUpNothing() {
                   {QStringLiteral("4:5:1"), QString()})
                  .type(),
              QDBusMessage::ReplyMessage);
-    QTRY_COMPARE(klipper_.held.size(), 1);
+    TRAMELO_TRY_COMPARE(klipper_.held.size(), 1, 5000);
     // Klipper has not answered: the provider's next answers come all the same.
     QCOMPARE(match(QStringLiteral("1 mile to n mile")).size(), 1);
     QCOMPARE(initialResultSet(termsOf(QStringLiteral("1 m"))).size(), 4);
@@ -752,7 +753,7 @@ void SearchDBusTest::idleExit() {
         QSKIP("run on its own by the CTest entry search.dbus.idle");
     }
     // A fresh process: wait out one started by an earlier test.
-    QTRY_VERIFY_WITH_TIMEOUT(!providerRuns(), 15000);
+    TRAMELO_TRY_VERIFY(!providerRuns(), 15000);
     QCOMPARE(match(QStringLiteral("1 m to ft")).size(), 1);
     const uint pid = providerPid();
     QVERIFY(pid != 0);
@@ -765,11 +766,11 @@ void SearchDBusTest::idleExit() {
     QTest::qWait(6000);
     QVERIFY(providerRuns());
     QCOMPARE(providerPid(), pid);
-    QTRY_VERIFY_WITH_TIMEOUT(!providerRuns(), 10000);
+    TRAMELO_TRY_VERIFY(!providerRuns(), 10000);
     const qint64 idleMs = sinceLastCall.elapsed();
     QVERIFY2(idleMs >= 9500 && idleMs <= 14000, qPrintable(QString::number(idleMs)));
     // The process itself ends, not only its name.
-    QTRY_VERIFY_WITH_TIMEOUT(
+    TRAMELO_TRY_VERIFY(
         !QFileInfo::exists(QStringLiteral("/proc/%1/exe").arg(pid)) ||
             QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().isEmpty(),
         5000);

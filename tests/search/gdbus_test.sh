@@ -119,7 +119,7 @@ for name in expected:
 sys.exit(0 if ok else 1)
 PY
 
-# The calls of the README.
+# The calls shown in docs/desktops.md.
 call() { gdbus call --session --dest "$bus_name" "$@" 2>&1; }
 ids=$(call --object-path "$gnome_path" --method org.gnome.Shell.SearchProvider2.GetInitialResultSet \
     "['1','mile','to','n','mile']")

@@ -152,7 +152,7 @@ QString described(const Drawn& drawn) {
 // Shows a window and makes it the active one.
 bool showActive(QWidget& window) {
     window.show();
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
 }
 

@@ -53,7 +53,7 @@ class HiDpiTest : public QObject {
     // the designed place of the main window, which must have moved.
     static void checkPlaced(QWidget& window, QPoint designed, bool mustMove) {
         window.show();
-        QApplication::setActiveWindow(&window);
+        window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const QRect available = window.screen()->availableGeometry();
         const QRect frame = window.frameGeometry();

@@ -9,6 +9,7 @@
 #include "core_texts.h"
 #include "modal_box_watcher.h"
 #include "recording_presenter.h"
+#include "try_wait.h"
 #include "url_recorder.h"
 #include "window_support.h"
 
@@ -116,7 +117,7 @@ private:
     // Makes the window active again, as the window system does when a box
     // over it closes.
     void activate() {
-        QApplication::setActiveWindow(window_.get());
+        window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 
@@ -236,9 +237,10 @@ private slots:
             break;
         }
         // The request reached the window, and then it was undone.
-        QTRY_VERIFY(watcher.seen());
-        QTRY_VERIFY(!window_->windowState().testFlag(Qt::WindowMaximized));
-        QTRY_VERIFY(!window_->windowHandle()->windowStates().testFlag(Qt::WindowMaximized));
+        TRAMELO_TRY_VERIFY(watcher.seen(), 5000);
+        TRAMELO_TRY_VERIFY(!window_->windowState().testFlag(Qt::WindowMaximized), 5000);
+        TRAMELO_TRY_VERIFY(!window_->windowHandle()->windowStates().testFlag(Qt::WindowMaximized),
+                           5000);
         QVERIFY(window_->isVisible());
         QCOMPARE(window_->frameGeometry(), frame);
         QCOMPARE(window_->geometry(), client);
@@ -450,7 +452,7 @@ private slots:
                  shown == u"error" ? QMessageBox::Critical : QMessageBox::NoIcon);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
-        QTRY_COMPARE(QApplication::activeWindow(), window_.get());
+        TRAMELO_TRY_COMPARE(QApplication::activeWindow(), window_.get(), 5000);
         QCOMPARE(QApplication::focusWidget(), btnProved());
         edtZ()->setText(QStringLiteral("1"));
         press(Qt::Key_Space);
