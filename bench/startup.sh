@@ -4,11 +4,13 @@
 # with the same widgets, under Xvfb, interleaved run by run.
 #   bench/startup.sh [BUILD_DIR] [RUNS] [SESSION]
 # SESSION is where the programs run: "none", without a session bus; "bus", on
-# a private session bus with no desktop portal (the program asks the bus for
-# the portal's colour scheme, and the bus answers that no one has the name);
-# "portal", on one with the desktop portal and its GTK backend running under
-# GNOME's prefer-dark (the program reads the scheme and starts dark); "all"
-# (the default), the three one after the other.
+# a private session bus that has no desktop portal and can start none (the
+# program asks the bus for the portal's colour scheme, and the bus answers
+# that there is none); "portal", on one with the desktop portal and its GTK
+# backend running under GNOME's prefer-dark (the program reads the scheme
+# and starts dark); "activation", the same, but before each of the program's
+# runs the portal and its backend are ended, so that the program's read
+# starts them again; "all" (the default), the four one after the other.
 # Time: from launch until the window is mapped, polled every few milliseconds
 # (xdotool's own --sync waits half a second between looks, too coarse here).
 # Memory: the process's peak resident set (VmHWM) at that moment.
@@ -25,15 +27,18 @@ need Xvfb:xvfb xdotool:xdotool bc:bc
 
 case $session in
 all)
-    for one in none bus portal; do
+    for one in none bus portal activation; do
         bash "$0" "$build" "$runs" "$one" || exit 1
     done
     exit 0 ;;
 none) unset DBUS_SESSION_BUS_ADDRESS ;;
-bus | portal)
+bus | portal | activation)
     need dbus-run-session:dbus gdbus:libglib2.0-bin
     if [ "${TRAMELO_BENCH_SESSION:-}" != "$session" ]; then
-        TRAMELO_BENCH_SESSION=$session exec dbus-run-session -- bash "$0" "$build" "$runs" "$session"
+        config=()
+        [ "$session" = bus ] && config=(--config-file=tests/support/empty-session-bus.conf)
+        TRAMELO_BENCH_SESSION=$session exec dbus-run-session "${config[@]}" -- \
+            bash "$0" "$build" "$runs" "$session"
     fi ;;
 *) echo "SESSION is none, bus, portal or all, not '$session'" >&2; exit 1 ;;
 esac
@@ -48,7 +53,7 @@ start_xvfb "$work" || exit 1
 # there either.
 mkdir -m 700 "$work/runtime" "$work/config"
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
-if [ "$session" = portal ]; then
+if [ "$session" = portal ] || [ "$session" = activation ]; then
     need /usr/libexec/xdg-desktop-portal-gtk:xdg-desktop-portal-gtk gsettings:libglib2.0-bin \
         dconf:dconf-cli
     export XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=dconf
@@ -87,10 +92,35 @@ measure() {
 }
 
 
+# Ends the process that has a name on the bus, and waits until the name is
+# free.
+owns() {
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
+}
+end_service() {
+    local pid
+    pid=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null |
+        sed -n 's/^(uint32 \([0-9]*\),)$/\1/p')
+    [ -n "$pid" ] || return 0
+    kill "$pid"
+    for _ in $(seq 200); do owns "$1" || return 0; sleep 0.01; done
+    echo "$1 did not end" >&2; exit 1
+}
+before_program() {
+    if [ "$session" = activation ]; then
+        end_service org.freedesktop.portal.Desktop
+        end_service org.freedesktop.impl.portal.desktop.gtk
+    fi
+}
+
 tramelo_ms=() tramelo_kib=() bare_ms=() bare_kib=()
+before_program
 measure "Tramelo" "$build/app/tramelo" >/dev/null    # warm the file cache
 measure "Bare window" "$build/bench/tramelo_bare_window" >/dev/null
 for _ in $(seq "$runs"); do
+    before_program
     read -r ms kib < <(measure "Tramelo" "$build/app/tramelo")
     tramelo_ms+=("$ms"); tramelo_kib+=("$kib")
     read -r ms kib < <(measure "Bare window" "$build/bench/tramelo_bare_window")

@@ -234,9 +234,11 @@ void ColourSchemeFollower::read(bool oldInterface) {
         kPortalService, kPortalPath, kSettingsInterface,
         oldInterface ? QStringLiteral("Read") : QStringLiteral("ReadOne"));
     call << kAppearance << kColourSchemeKey;
-    // A portal that isn't running is not started: the bus answers at once
-    // that no one has the name, and starting one takes seconds.
-    call.setAutoStartService(false);
+    // One round trip to the bus where there is no portal: it answers at once
+    // that no one has the name and none can be started. A portal that is
+    // installed but not yet running is started by the bus, which takes about
+    // a tenth of a second, once per session; start() waits for that no
+    // longer than for any answer.
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kReadTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, oldInterface](QDBusPendingCallWatcher* finished) {

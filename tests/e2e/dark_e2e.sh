@@ -163,10 +163,25 @@ box_looks() {
     keys shift+Tab shift+Tab shift+Tab
 }
 
-# 1. Dark at start under prefer-dark: the main window, the about window.
-set_scheme prefer-dark 1
+portal_running() {
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner org.freedesktop.portal.Desktop 2>/dev/null |
+        grep -q true
+}
+
+# 1. Dark at start under prefer-dark: the main window, the about window. The
+#    portal is not running yet: the program's read starts it.
+gsettings set org.gnome.desktop.interface color-scheme prefer-dark ||
+    fail_now "gsettings could not set color-scheme"
+! portal_running || fail_now "the portal is running before the program asked for it"
 start_program
 looks "$window" main-dark-at-start dark
+if portal_running; then
+    echo "ok: the program's read started the portal"
+else
+    fail "the portal is not running after the program's start"
+fi
+portal_says 1 || fail "the portal says '$(portal_value)' under prefer-dark, not 1"
 open_about
 looks "$about" about-dark-at-start dark
 
