@@ -102,8 +102,8 @@ end_service() {
     local pid
     pid=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
         --method org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null |
-        sed -n 's/^(uint32 \([0-9]*\),)$/\1/p')
-    [ -n "$pid" ] || return 0
+        sed -n 's/^(uint32 \([0-9]*\),)$/\1/p') || pid=
+    [ -n "$pid" ] || return 0 # not running
     kill "$pid"
     for _ in $(seq 200); do owns "$1" || return 0; sleep 0.01; done
     echo "$1 did not end" >&2; exit 1
