@@ -10,8 +10,8 @@
 # build links against, through multiarch), configures through the preset
 # ARCH (cmake/toolchains/ARCH.cmake), builds in build/ARCH and runs the
 # tests there under qemu. On arm64 that is the whole program: it also makes
-# the package build/arm64/tramelo_1.0_arm64.deb, checks it with lintian, and
-# opens the window under qemu and Xvfb to convert once. Elsewhere it is the
+# the package build/arm64/tramelo_1.0_arm64.deb, checks it with lintian
+# (tests/install/check_lintian.sh, as the package test does), and opens the window under qemu and Xvfb to convert once. Elsewhere it is the
 # core, the command-line tool and the search provider's query reading.
 # Installs nothing and asks apt nothing when all is already installed.
 set -euo pipefail
@@ -127,26 +127,9 @@ for arch in "${archs[@]}"; do
     build --preset "$arch" -j "$jobs"
     ctest --preset "$arch" -j "$jobs" --progress
     if [ "$arch" = arm64 ]; then
-        # The package, and Debian's checker on it: errors and warnings fail,
-        # informational tags are shown.
+        # The package, kept in the build folder, and Debian's checker on it:
+        # errors and warnings fail, informational tags are shown.
         rm -f "build/$arch"/tramelo_*.deb
-        cpack --config "build/$arch/CPackConfig.cmake" -B "build/$arch" >"build/$arch/cpack.log" 2>&1 || {
-            cat "build/$arch/cpack.log" >&2
-            exit 1
-        }
-        deb=$(echo "build/$arch"/tramelo_*_"$arch".deb)
-        [ -f "$deb" ] || {
-            echo "scripts/cross.sh: cpack made no $arch package" >&2
-            exit 1
-        }
-        lintian_options=(--display-level '>=info')
-        [ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root)
-        report=$(lintian "${lintian_options[@]}" "$deb" 2>&1) || true
-        [ -z "$report" ] || echo "$report"
-        if grep -qE '^[EW]: ' <<<"$report"; then
-            echo "scripts/cross.sh: lintian reports errors or warnings on $deb" >&2
-            exit 1
-        fi
-        echo "$deb: lintian reports no errors and no warnings"
+        bash tests/install/check_lintian.sh "build/$arch" "build/$arch"
     fi
 done
