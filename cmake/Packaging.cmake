@@ -27,13 +27,14 @@ set(TRAMELO_SCREENSHOT_URL "https://tramelo.example.org/screenshot.png")
 set(tramelo_generated ${PROJECT_BINARY_DIR}/packaging)
 
 # The package's summary and description, from packaging/description.txt: its
-# first line (after the leading comment lines) is the summary, which the
-# manual page of tramelo also gives as the program's one-line description;
-# the lines after it are the description, as apt shows it.
+# first line that is not a comment (a line starting with "#") is the summary,
+# which the manual page of tramelo also gives as the program's one-line
+# description; the lines after it are the description, as apt shows it.
 file(READ ${PROJECT_SOURCE_DIR}/packaging/description.txt tramelo_description)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY
     CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/description.txt)
-string(REGEX REPLACE "^(#[^\n]*\n)+" "" tramelo_description "${tramelo_description}")
+string(REGEX REPLACE "\n#[^\n]*" "" tramelo_description "\n${tramelo_description}")
+string(REGEX REPLACE "^\n" "" tramelo_description "${tramelo_description}")
 string(REGEX REPLACE "\n+$" "" tramelo_description "${tramelo_description}")
 string(FIND "${tramelo_description}" "\n" summary_end)
 string(SUBSTRING "${tramelo_description}" 0 ${summary_end} TRAMELO_SUMMARY)

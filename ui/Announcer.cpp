@@ -4,7 +4,9 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QLatin1StringView>
+#include <QVersionNumber>
 #include <QWidget>
+#include <QtGlobal>
 
 namespace tramelo::ui {
 namespace {
@@ -48,7 +50,9 @@ QAccessibleInterface* createAccessible(const QString& className, QObject* object
 
 } // namespace
 
-Announcer::Announcer(QWidget& window) : QObject(&window), active_(QAccessible::isActive()) {
+Announcer::Announcer(QWidget& window)
+    : QObject(&window), active_(QAccessible::isActive()),
+      way_(announcementEventAvailable() ? Way::AnnouncementEvent : Way::ShownNotification) {
     // Installed once, however many announcers there are.
     QAccessible::removeFactory(&createAccessible);
     QAccessible::installFactory(&createAccessible);
@@ -59,15 +63,42 @@ Announcer::~Announcer() {
     QAccessible::removeActivationObserver(this);
 }
 
+bool Announcer::announcementEventAvailable() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Built with a Qt that has the event; the Qt loaded may still be older
+    // when the program runs against another installation than it was built
+    // with.
+    static const bool available =
+        QVersionNumber::fromString(QLatin1StringView(qVersion())) >= QVersionNumber(6, 8);
+    return available;
+#else
+    return false;
+#endif
+}
+
 void Announcer::announce(const QString& text) {
     text_ = text;
     if (!active_) {
         return;
     }
-    // Orca 43 speaks a notification each time it is shown (AT-SPI's
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The event made for this: the bridge passes the text itself on as
+    // AT-SPI's announcement of the window, which Orca speaks as it comes,
+    // whatever has the focus.
+    if (way_ == Way::AnnouncementEvent) {
+        QAccessibleAnnouncementEvent announcement(parent(), text);
+        sender_(&announcement);
+        return;
+    }
+#endif
+    // Without it: Orca speaks a notification each time it is shown (AT-SPI's
     // "showing" state set); a changed name, a text or value change, or the
     // alert role are not spoken unless they belong to the focused control.
-    // Qt 6.8: QAccessibleAnnouncementEvent announcement(parent(), text).
+    // The same notification is reused, so its new name is told first: Orca
+    // keeps the names it has read, and without the change it would speak
+    // the first announcement's text again.
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    sender_(&renamed);
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     sender_(&shown);
 }

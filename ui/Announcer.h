@@ -18,9 +18,10 @@ namespace tramelo::ui {
 // for assistive technology alone (no widget, nothing drawn): each
 // announcement makes it the text's notification, shown anew, which Orca
 // speaks as soon as it hears of it, even when the text is the same as
-// before. All of it is here, in one place, its accessible interface and the
-// factory that makes it for Qt included, so that the announcement event of a
-// later Qt (QAccessibleAnnouncementEvent, Qt 6.8) can take its place.
+// before. Where the Qt that runs has the announcement event
+// (QAccessibleAnnouncementEvent, Qt 6.8), that is sent instead, and the
+// notification is never shown. All of it is here, in one place, its
+// accessible interface and the factory that makes it for Qt included.
 class Announcer final : public QObject, private QAccessible::ActivationObserver {
     Q_OBJECT
 
@@ -47,6 +48,29 @@ public:
     using Sender = void (*)(QAccessibleEvent* event);
     void setSender(Sender send) noexcept { sender_ = send; }
 
+    // How an announcement reaches the screen reader.
+    enum class Way {
+        // Qt's announcement event, with the text.
+        AnnouncementEvent,
+        // The notification, renamed with the text and shown.
+        ShownNotification,
+    };
+
+    // Whether announcements can go out as Qt's announcement event: the
+    // program was built with a Qt that has it, and the Qt it runs with has
+    // it too.
+    [[nodiscard]] static bool announcementEventAvailable();
+
+    // The announcement event where available, else the notification. A test
+    // chooses the notification to see it on any Qt; the announcement event
+    // can't be chosen where it isn't available (the call then does nothing).
+    [[nodiscard]] Way way() const noexcept { return way_; }
+    void setWay(Way way) {
+        if (way == Way::ShownNotification || announcementEventAvailable()) {
+            way_ = way;
+        }
+    }
+
 private:
     // Qt tells its activation observers when assistive technology starts and
     // stops listening.
@@ -55,6 +79,7 @@ private:
     QString text_;
     bool active_;
     Sender sender_ = &QAccessible::updateAccessibility;
+    Way way_;
 };
 
 } // namespace tramelo::ui

@@ -103,6 +103,11 @@ void showBox(QMessageBox::Icon icon, const QString& text) {
     CentredMessageBox box(icon, kApplicationTitle.toString(), shortenedForBox(text),
                           QMessageBox::NoButton);
     box.setTextFormat(Qt::PlainText);
+    // The text is no control of its own: the focus goes to the button alone
+    // (Ctrl+C copies the whole box), and screen readers, which read a box's
+    // text from the labels in it that can't take the focus, read it with the
+    // box.
+    box.setTextInteractionFlags(Qt::NoTextInteraction);
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     ok->setText(QStringLiteral("OK"));
     ok->setIcon(QIcon()); // a plain button, whatever the style would add

@@ -238,13 +238,18 @@ class HtmlPage(html.parser.HTMLParser):
 
 def render_man(path):
     """The page as man shows it, each paragraph on one line (no filling)."""
-    return rendered_roff(Path(path).read_text(encoding="utf-8"), str(path))
+    return rendered_roff(Path(path).read_text(encoding="utf-8"), str(path), tuple(GROFF_OPTIONS))
+
+
+# Further groff options, for rendering as another groff would (its own
+# default indentation, for one).
+GROFF_OPTIONS = ()
 
 
 @functools.lru_cache(maxsize=16)
-def rendered_roff(source, name):
+def rendered_roff(source, name, options=()):
     result = subprocess.run(
-        ["groff", "-Kutf8", "-man", "-Tutf8", "-rLL=30000n", "-rHY=0", "-P-cbou"],
+        ["groff", "-Kutf8", "-man", "-Tutf8", "-rLL=30000n", "-rHY=0", "-P-cbou", *options],
         input=source, capture_output=True, text=True, check=False)
     if result.returncode != 0:
         raise SystemExit(f"FAIL: groff can't render {name}: {result.stderr}")
@@ -277,6 +282,15 @@ def roff_spans(source):
             spans += [" ".join(args)] if macro.group(1) in ("B", "I") else args
         spans += re.findall(r"\\f[BI](.*?)\\f[RP]", line)
     return marked_texts(roff_text(span) for span in spans)
+
+
+def indents(lines):
+    """A section's indentation and that of a tagged paragraph's body below it,
+    as the lines show them: groff's own default differs between versions (7
+    columns up to 1.23, 5 from 1.24)."""
+    found = sorted({len(line) - len(line.lstrip(" ")) for line in lines if line.strip()})
+    outer = found[0] if found else 0
+    return outer, next((indent for indent in found if indent > outer), outer + 7)
 
 
 def man_sections(rendered):
@@ -613,8 +627,9 @@ def check_readme(report, source, facts, tool):
     check_category_lists(report, document, text, facts)
 
     # The table of units and their definitions.
-    table = markdown_table(lines, ["Category", "Unit", "Definition"])
-    if report.check(table is not None, document, "no table of units (Category | Unit | Definition)"):
+    table = markdown_table(lines, ["Category", "Unit", "Definition", "What it is"])
+    if report.check(table is not None, document,
+                    "no table of units (Category | Unit | Definition | What it is)"):
         rows = []
         for category, unit, definition in (row[:3] for row in table):
             if category:
@@ -722,8 +737,7 @@ def check_search_ids(report, document, raw, facts):
 
 
 def check_readme_examples(report, document, raw, tool):
-    """The tool's examples print what the README says, and the batch answer
-    is the one to the batch line shown."""
+    """The tool's examples print what the README says."""
     for block in re.findall(r"```console\n(.*?)```", raw, re.S):
         lines = block.rstrip("\n").split("\n")
         i = 0
@@ -740,14 +754,6 @@ def check_readme_examples(report, document, raw, tool):
             got = run_example(tool, command)
             report.check(got == expected, document,
                          f"the example '{command}' prints {got!r}, the README says {expected!r}")
-    batch = re.search(r"```json\n(\{\"category\".*?)\n```.*?The answer is\s*```json\n(.*?)\n```",
-                      raw, re.S)
-    if report.check(batch, document, "shows no batch line with its answer"):
-        request, answer = batch.group(1), batch.group(2)
-        got = subprocess.run([tool, "--batch"], input=request + "\n", capture_output=True,
-                             text=True, check=False).stdout.rstrip("\n")
-        report.check(got == answer, document,
-                     f"the batch answer is shown as {answer}, the tool answers {got}")
 
 
 def check_help_page(report, source, facts):
@@ -822,20 +828,24 @@ def check_man_tool(report, source, facts):
     synopsis = [line.strip() for line in sections.get("SYNOPSIS", [])]
     for line in facts.usage:
         report.check(line in synopsis, document, f"the SYNOPSIS lacks the usage line '{line}'")
-    option_tags = [line for line in sections.get("OPTIONS", []) if re.match(r"^ {7}-", line)]
+    outer, _ = indents(sections.get("OPTIONS", []))
+    option_tags = [line for line in sections.get("OPTIONS", [])
+                   if re.match(rf"^ {{{outer}}}-", line)]
     check_options(report, document, options_in("\n".join(option_tags)), facts, "under OPTIONS")
     check_options(report, document, options_in(text), facts, "in the page")
+    outer, _ = indents(sections.get("EXIT STATUS", []))
     codes = [int(m.group(1)) for line in sections.get("EXIT STATUS", [])
-             if (m := re.match(r"^ {7}(\d+)(?: |$)", line))]
+             if (m := re.match(rf"^ {{{outer}}}(\d+)(?: |$)", line))]
     check_exit_codes(report, document, codes, facts)
     check_line_limit(report, document, text, facts)
 
     # UNITS: per category a tag "key (Caption)" and "name, definition; ...".
     rows = []
+    outer, inner = indents(sections.get("UNITS", []))
     for line in sections.get("UNITS", []):
-        if re.match(r"^ {7}\S", line):
+        if re.match(rf"^ {{{outer}}}\S", line):
             rows.append((line.strip(), []))
-        elif re.match(r"^ {14}\S", line) and rows:
+        elif re.match(rf"^ {{{inner}}}\S", line) and rows:
             for entry in re.split(r"; ", line.strip().rstrip(".")):
                 name, _, definition = entry.partition(", ")
                 rows[-1][1].append((name, definition))

@@ -212,11 +212,11 @@ def stale_document_cases(facts):
          lambda t: replace(t, f"{unit.factor} ", f"{unit.factor}1 "),
          f"does not state its factor {unit.factor}"),
         ("man_tool_usage", MAN_TOOL,
-         lambda t: replace(t, ".SH SYNOPSIS\n.B tramelo\\-convert\n",
-                           ".SH SYNOPSIS\n.B tramelo\\-convertx\n"),
+         lambda t: replace(t, ".SH SYNOPSIS\n.\\\" generated: usage\n.B tramelo\\-convert\n",
+                           ".SH SYNOPSIS\n.\\\" generated: usage\n.B tramelo\\-convertx\n"),
          f"the SYNOPSIS lacks the usage line '{facts.usage[0]}'"),
         ("man_tool_category_list", MAN_TOOL,
-         lambda t: replace(t, f'", " {last.key} ,', " ,"), lacks_last),
+         lambda t: replace(t, f'", " {last.key} ","', '","'), lacks_last),
         ("metainfo_english", METAINFO,
          lambda t: replace(t, f"{count} units", f"{count + 1} units"),
          f"{METAINFO} (en): unit count says {count + 1}"),
@@ -376,6 +376,30 @@ def main(argv):
             print("SKIPPED: the documents are stale (docs.facts says where); the check's "
                   "own test needs current documents")
             return 77
+
+        # The man pages as a groff that indents by 5 columns, not 7, renders
+        # them: groff 1.24 indents the sections by 5 and a tagged paragraph's
+        # body 7 further (12), groff 1.22 told to indent by 5 both by 5 (10).
+        # The same facts, none of them read as stale.
+        rendered_roff = check_facts.rendered_roff
+
+        def indented_by_five(source, name, options=()):
+            return re.sub(r"(?m)^       ", "     ", rendered_roff(source, name, options))
+
+        for how, options, render in (("groff 1.24", (), indented_by_five),
+                                     ("-rIN=5n", ("-rIN=5n",), rendered_roff)):
+            check_facts.GROFF_OPTIONS = options
+            check_facts.rendered_roff = render
+            try:
+                found = set(check_facts.check(scratch, facts, args.tool, [MAN_TOOL, MAN_WINDOW])
+                            .failures)
+            finally:
+                check_facts.GROFF_OPTIONS = ()
+                check_facts.rendered_roff = rendered_roff
+            if found:
+                fail(f"man pages indented by 5 ({how}): the check said {sorted(found)}")
+            else:
+                print(f"ok   man pages indented by 5 ({how}) read as indented by 7")
 
         for name, document, change, expected in stale_document_cases(facts):
             path = scratch / document

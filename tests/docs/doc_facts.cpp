@@ -3,9 +3,10 @@
 // state: the categories and their units with their definitions, the common
 // order of each category, the message texts, the faults' texts, the exit
 // codes of tramelo-convert, its --help and the version, and the main window's
-// captions and access keys. The documents check
-// (check_docs.py) compares each document with this output, so that a
-// document can't drift from the tables the program itself uses.
+// captions and access keys. The documents' generated parts are written from
+// this output (generated.py), and the documents check (check_facts.py)
+// compares the rest of each document with it, so that a document can't drift
+// from the tables the program itself uses.
 #include "tramelo/catalogue.h"
 #include "tramelo/cli/batch.h"
 #include "tramelo/cli/options.h"

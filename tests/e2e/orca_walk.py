@@ -15,6 +15,7 @@ and the walk goes on. Prints one line per check; exit code 0 when all passed,
 FACTS_JSON, the program's facts as tramelo_doc_facts prints them.
 """
 
+import ast
 import datetime
 import json
 import os
@@ -40,7 +41,14 @@ RESULT_WITHIN = 2.0
 QUIET = 1.0
 
 ENTRY = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d{6}) - (.*)$")
-SPEECH = re.compile(r"^SPEECH OUTPUT: '(.*)'\s*(\{[^{}]*\})?\s*$", re.S)
+SPEECH = "SPEECH OUTPUT: '"
+# The words Orca says for a role after a control's name (and its value,
+# in brackets, where Orca 48 and later put it): each form a version uses.
+ROLE_FORMS = {
+    # Orca 43; Orca 48 and later.
+    "push button": ("push button", "button"),
+    "editable combo box": ("editable combo box",),
+}
 # Orca writes an entry's further lines indented by this much.
 CONTINUATION = " " * 18
 
@@ -60,9 +68,9 @@ class OrcaLog:
             return
         when, body = self._entry
         self._entry = None
-        match = SPEECH.match(body)
-        if match:
-            self.utterances.append((when, match.group(1)))
+        text = _spoken_text(body)
+        if text is not None:
+            self.utterances.append((when, text))
 
     def poll(self):
         self._pending += self._file.read()
@@ -113,6 +121,40 @@ class OrcaLog:
                 count, quiet_since = now, time.monotonic()
             elif time.monotonic() - quiet_since >= QUIET:
                 return
+
+
+def _spoken_text(body):
+    """The text of a "SPEECH OUTPUT: 'text' VOICE" entry, None for any other
+    entry. The text is quoted without escaping, so it may hold quotes
+    itself; the voice after it is a Python dict, flat ({'established':
+    False}, Orca 43) or nested ({'established': False, 'family': {'name':
+    None, ...}}, Orca 48 and later), or missing. The text ends at the first
+    quote after which only a voice follows."""
+    if not body.startswith(SPEECH):
+        return None
+    rest = body[len(SPEECH):]
+    end = rest.find("'")
+    while end >= 0:
+        after = rest[end + 1:].strip()
+        if not after:
+            return rest[:end]
+        if after.startswith("{"):
+            try:
+                if isinstance(ast.literal_eval(after), dict):
+                    return rest[:end]
+            except (ValueError, SyntaxError):
+                pass
+        end = rest.find("'", end + 1)
+    return None
+
+
+def introduced(name, role):
+    """Whether a text introduces the control by its name and role: "Převeď
+    push button." (Orca 43), "Převeď button." (Orca 48), "Jednotka Z
+    [vyberte] editable combo box" (Orca 48 and later, with the value)."""
+    pattern = re.compile(r"^%s(?: \[[^\]]*\])? (?:%s)(?:\W|$)" % (
+        re.escape(name), "|".join(re.escape(form) for form in ROLE_FORMS[role])))
+    return lambda text: pattern.match(text) is not None
 
 
 def _today_at(hours, minutes, seconds):
@@ -185,9 +227,11 @@ class Walk:
         with open(facts_path, encoding="utf-8") as facts_file:
             facts = json.load(facts_file)
         # The boxes' texts, as the window shows them: the empty input's
-        # message, the fault of a text that is no number ("…" stands for the
+        # message, the message for a unit list left at the placeholder, the
+        # fault of a text that is no number ("…" stands for the
         # text), the information box when no program can open the help page.
         self.no_value = facts["messages"]["no_value"]
+        self.no_units = facts["messages"]["no_units"]
         self.not_a_number = facts["faults"]["not_a_number"]["window"]
         self.help_not_opened = facts["messages"]["help_not_opened"]
         self.orca = OrcaLog(log_path)
@@ -262,13 +306,13 @@ class Walk:
         announced by its name when it gets the focus. Ends on the button."""
         typed(value)
         self.step("Tab to the source list: its name", lambda: keys("Tab"),
-                  lambda text: "Jednotka Z" in text)
+                  introduced("Jednotka Z", "editable combo box"))
         typed(source)
         self.step("Tab to the target list: its name", lambda: keys("Tab"),
-                  lambda text: "Jednotka Do" in text)
+                  introduced("Jednotka Do", "editable combo box"))
         typed(target)
         self.step("Tab to the button", lambda: keys("Tab"),
-                  lambda text: text.startswith("Převeď"))
+                  introduced("Převeď", "push button"))
         self.orca.settle()
 
     def result_heard(self, what, key, result):
@@ -318,6 +362,17 @@ class Walk:
         self.text_box_read_whole("Shift+Tab to the input box", lambda: keys("shift+Tab"),
                                  "Z: ", "1", "1")
 
+        # Further conversions with other results: each is heard with its own
+        # result, not with one heard before. The input's text is selected
+        # when the focus comes to it, so typing replaces it.
+        for value, result in (("2", "1.73795248380"), ("3", "2.60692872570")):
+            typed(value)
+            keys("Tab", "Tab", "Tab", "Tab")
+            self.orca.settle()
+            self.result_heard("%s mile, Space" % value, "space", result)
+            keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+            self.orca.settle()
+
         # The two messages: an empty input, then a text that is no number.
         keys("BackSpace", "Tab", "Tab", "Tab", "Tab")
         self.orca.settle()
@@ -328,11 +383,14 @@ class Walk:
         self.orca.settle()
         self.message_box("the input 'abc'", self.not_a_number.replace("…", "abc"))
 
-        # A category chosen with the menu's access keys is confirmed.
+        # A category chosen with the menu's access keys is confirmed, not
+        # with the result heard last.
         self.step("Alt+T, O: the category 'Obsah' is confirmed",
                   lambda: (alt_chord("t"), keys("o")),
                   lambda text: "Typ jednotek: Obsah" in text)
         self.orca.settle()
+        # Both lists show the placeholder again; the focus is on the button.
+        self.message_box("no units chosen", self.no_units)
 
         # The about window: both links by Tab, the help link by Enter (no
         # program can open the page: the box says so), Escape closes it.

@@ -45,11 +45,11 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/dbus-1/services/org.exam
 
 [ "$(dpkg-deb -f "$deb" Package)" = tramelo ] || fail "the package is not named tramelo"
 # What apt and the software centres show is the text of
-# packaging/description.txt word for word: its first line after the comments
-# is the summary, each further line a line of the description, which the
-# control file indents by one blank. A stray character from the way the build
+# packaging/description.txt word for word, its comment lines left out: its
+# first line is the summary, each further line a line of the description,
+# which the control file indents by one blank. A stray character from the way the build
 # puts the text together shows there too, and lintian lets it pass.
-expected_description=$(sed -n '/^[^#]/,$p' "$source_dir/packaging/description.txt" | sed '1!s/^/ /')
+expected_description=$(grep -v '^#' "$source_dir/packaging/description.txt" | sed '1!s/^/ /')
 [ -n "$expected_description" ] || fail_now "packaging/description.txt holds no description"
 description=$(dpkg-deb -f "$deb" Description)
 if [ "$description" != "$expected_description" ]; then

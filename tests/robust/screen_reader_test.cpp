@@ -7,8 +7,12 @@
 #include "Application.h"
 #include "Unit1.h"
 
+#include "../ui/modal_box_watcher.h"
+#include "core_texts.h"
 #include "recording_presenter.h"
 #include "window_support.h"
+
+#include "tramelo/convert_command.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -27,7 +31,8 @@ namespace {
 using tramelo::test::requireChild;
 
 // One event as the bridge would have sent it: its type, and the role and
-// name of the object it is about, read when it was sent.
+// name of the object it is about, read when it was sent; for an announcement
+// event, the text it carries in place of the name.
 struct SentEvent {
     QAccessible::Event type;
     QAccessible::Role role;
@@ -41,20 +46,33 @@ std::vector<SentEvent>& sentEvents() {
 
 void recordEvent(QAccessibleEvent* event) {
     QAccessibleInterface* about = event->accessibleInterface();
-    sentEvents().push_back({event->type(), about != nullptr ? about->role() : QAccessible::NoRole,
-                            about != nullptr ? about->text(QAccessible::Name) : QString()});
+    SentEvent sent{event->type(), about != nullptr ? about->role() : QAccessible::NoRole,
+                   about != nullptr ? about->text(QAccessible::Name) : QString()};
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement) {
+        sent.name = static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+    }
+#endif
+    sentEvents().push_back(sent);
 }
 
-// The notifications announced since the events were last cleared: their
-// names, in order.
+// The texts announced since the events were last cleared, in order: the
+// names of notifications shown, the texts of announcement events.
 QStringList announcements() {
-    QStringList names;
+    QStringList texts;
     for (const SentEvent& event : sentEvents()) {
-        if (event.type == QAccessible::ObjectShow && event.role == QAccessible::Notification) {
-            names.append(event.name);
+        const bool shownNotification =
+            event.type == QAccessible::ObjectShow && event.role == QAccessible::Notification;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        const bool announced = event.type == QAccessible::Announcement;
+#else
+        const bool announced = false;
+#endif
+        if (shownNotification || announced) {
+            texts.append(event.name);
         }
     }
-    return names;
+    return texts;
 }
 
 QAccessibleTextInterface* textInterface(QObject* object) {
@@ -245,6 +263,44 @@ private slots:
         btnProved()->click();
         QCOMPARE(presenter_.information.size(), 2);
         QCOMPARE(announcements(), QStringList());
+    }
+
+    // Both boxes' text is a label that can't take the focus and has no
+    // relation to a control, as screen readers look for a box's text: they
+    // read such labels with the box, and skip a focusable one, expecting it
+    // to be read when it gets the focus.
+    void aBoxTextIsReadWithTheBox_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("information box") << "" << tramelo::test::fromUtf8(tramelo::kMessageNoValue);
+        QTest::newRow("error box")
+            << "abc"
+            << tramelo::test::fromUtf8(tramelo::test::readingFault("abc")) + QStringLiteral(".");
+    }
+
+    void aBoxTextIsReadWithTheBox() {
+        QFETCH(QString, input);
+        QFETCH(QString, text);
+        tramelo::ui::Application::running()->setMessagePresenter(nullptr);
+        ModalBoxWatcher watcher;
+        bool inspected = false;
+        watcher.inspect = [&](QMessageBox& box) {
+            inspected = true;
+            auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label != nullptr);
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+            QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(label);
+            QVERIFY(reading != nullptr);
+            QCOMPARE(reading->role(), QAccessible::StaticText);
+            QCOMPARE(reading->text(QAccessible::Name), text);
+            QVERIFY(!reading->state().focusable);
+            QVERIFY(reading->relations().isEmpty());
+        };
+        enterConversion(input, QStringLiteral("m"), QStringLiteral("ft"));
+        QTest::keyClick(btnProved(), Qt::Key_Space);
+        QVERIFY(inspected);
+        QCOMPARE(watcher.seen.size(), 1);
+        QCOMPARE(watcher.seen.front().text, text);
     }
 
     // With no screen reader listening nothing is sent.
