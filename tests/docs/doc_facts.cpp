@@ -98,8 +98,8 @@ void printCategory(std::ostream& out, const tramelo::CategoryInfo& category) {
     std::string_view between;
     for (const tramelo::Unit& unit : category.units) {
         const UnitFacts facts = unitFacts(unit);
-        out << between << "\n    {\"name\": " << jsonString(facts.name)
-            << ", \"rule\": " << jsonString(facts.rule)
+        out << between << "\n    {\"key\": " << jsonString(unit.key)
+            << ", \"name\": " << jsonString(facts.name) << ", \"rule\": " << jsonString(facts.rule)
             << ", \"factor\": " << jsonString(facts.factor)
             << ", \"offset\": " << jsonString(facts.offset)
             << ",\n     \"definition\": " << jsonString(facts.definition) << '}';
