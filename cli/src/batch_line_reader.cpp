@@ -3,6 +3,7 @@
 
 #include "tramelo/utf8.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -88,10 +89,12 @@ constexpr bool isPlain(char c) noexcept {
     return byte >= 0x20U && byte < 0x80U && byte != '"' && byte != '\\';
 }
 
-// The field a member's name names, or kNoField.
+// The field a member's name names, or kNoField; the lengths are compared
+// first.
 std::size_t fieldNamed(std::string_view name) noexcept {
     for (std::size_t field = 0; field < kNoField; ++field) {
-        if (name == BatchLineReader::kFieldNames[field]) {
+        const std::string_view known = BatchLineReader::kFieldNames[field];
+        if (known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin())) {
             return field;
         }
     }
