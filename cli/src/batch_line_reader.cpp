@@ -67,16 +67,6 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// The bytes of a word in the opposite order (std::byteswap is C++23).
-constexpr std::uint64_t byteswap(std::uint64_t word) noexcept {
-    std::uint64_t swapped = 0;
-    for (int i = 0; i < 8; ++i) {
-        swapped = (swapped << 8U) | (word & 0xFFU);
-        word >>= 8U;
-    }
-    return swapped;
-}
-
 // A JSON blank.
 constexpr bool isBlank(char c) noexcept {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -123,7 +113,9 @@ const char* skipPlainBytes(const char* at, const char* end) noexcept {
         std::uint64_t word = 0;
         std::memcpy(&word, at, sizeof word);
         if constexpr (std::endian::native == std::endian::big) {
-            word = byteswap(word);
+            // The first byte in memory made the least significant, where the
+            // checks below are exact (std::byteswap is C++23).
+            word = __builtin_bswap64(word);
         }
         const std::uint64_t special = (word & kTops) | ((word - 0x20 * kOnes) & ~word & kTops) |
                                       hasZero(word ^ ('"' * kOnes)) |
