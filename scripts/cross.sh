@@ -13,10 +13,11 @@
 # ARCH (cmake/toolchains/ARCH.cmake), builds in build/ARCH and runs the
 # tests there under qemu. Where the preset builds the desktop program
 # (TRAMELO_BUILD_GUI; arm64), that is the whole program: it also makes the
-# package build/ARCH/tramelo_1.0_ARCH.deb, checks it with lintian
-# (tests/install/check_lintian.sh, as the package test does), and opens the
-# window under qemu and Xvfb to convert once. Elsewhere it is the core, the
-# command-line tool and the search provider's query reading.
+# package build/ARCH/tramelo_1.0_debian12_ARCH.deb (named for the machine's
+# release), checks it with lintian (tests/install/check_lintian.sh, as the
+# package test does), and opens the window under qemu and Xvfb to convert
+# once. Elsewhere it is the core, the command-line tool and the search
+# provider's query reading.
 # Installs nothing and asks apt nothing when all is already installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
