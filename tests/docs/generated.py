@@ -578,6 +578,20 @@ def facts_outside(ctx, document, fmt, text):
                 if len(set(run)) >= 3:
                     found.append((number, "a list of categories", "list"))
                 run = []
+    # Lists of unit names in code (three or more between commas): each a unit
+    # of the catalogue, so that a renamed or removed unit shows.
+    known = {unit["name"] for unit in ctx.units}
+    code_span = r"`([^`\n]+)`" if fmt == "markdown" else r"<code>(.*?)</code>"
+    list_run = re.compile(rf"{code_span}(?:,\s*(?:(?:and|or|a)\s+)?{code_span})+" if fmt in
+                          ("markdown", "html") else r"(?!x)x")
+    for match in list_run.finditer(rest):
+        names = re.findall(code_span, match.group(0))
+        if len(names) >= 3 and sum(name in known for name in names) >= 2:
+            for name in names:
+                if name not in known:
+                    found.append((line_of(rest, match.start()),
+                                  f"the list of units names '{name}', which is not a unit "
+                                  "of the catalogue; write the catalogue's names", None))
     # Examples of the tool's output.
     if fmt == "markdown":
         for match in re.finditer(r"```console\n(.*?)```", rest, re.S):
@@ -589,8 +603,10 @@ def facts_outside(ctx, document, fmt, text):
             if re.search(r"tramelo\\-convert", match.group(1)):
                 found.append((line_of(rest, match.start()), "an example of the tool's output",
                               "session"))
-    return [f"{document}:{number}: {what} outside a generated part; mark it "
-            f"'generated: {name}'" for number, what, name in sorted(set(found))]
+    return [f"{document}:{number}: {what}" if name is None else
+            f"{document}:{number}: {what} outside a generated part; mark it "
+            f"'generated: {name}'"
+            for number, what, name in sorted(set(found), key=lambda f: (f[0], f[1]))]
 
 
 def load_facts(program):
