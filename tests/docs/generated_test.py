@@ -118,11 +118,14 @@ def changed_program_cases(facts):
     """(name, change of the facts, [(document, what the failure must say)])."""
     no_value = facts["messages"]["no_value"]
     stale = "is out of date"
+    names = {unit["name"] for category in facts["categories"] for unit in category["units"]}
+    new_unit = next(name for name in ("mm", "cm", "dm", "km", "new unit") if name not in names)
 
     def add_unit(changed):
-        length = changed["categories"][0]
-        length["units"].insert(1, {"name": "mm", "rule": "scale", "factor": "0.001",
-                                   "offset": "0", "definition": "millimetre, exact"})
+        # A unit the catalogue does not have, second in the first category.
+        changed["categories"][0]["units"].insert(1, {
+            "name": new_unit, "rule": "scale", "factor": "0.001", "offset": "0",
+            "definition": "a thousandth of the base unit"})
 
     def reword(changed):
         changed["messages"]["no_value"] = no_value.replace("žádnou", "vůbec žádnou")
@@ -142,7 +145,7 @@ def changed_program_cases(facts):
     return [
         ("unit_added", add_unit, [
             ("README.md", f"'unit-table' {stale}"), ("README.md", f"'unit-count' {stale}"),
-            ("resources/Help.html", "has no line for unit 'mm'"),
+            ("resources/Help.html", f"has no line for unit '{new_unit}'"),
             ("resources/Help.html", f"'unit-count cs' {stale}"),
             ("packaging/man/tramelo-convert.1.in", f"'unit-table' {stale}"),
             ("packaging/man/tramelo.1.in", f"'unit-count' {stale}"),
