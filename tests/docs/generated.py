@@ -75,6 +75,7 @@ class Context:
     facts: dict
     tool: str
     source: Path
+    program: str = None  # the facts program, which also answers search queries
 
     @property
     def categories(self):
@@ -421,7 +422,7 @@ def part(ctx, fmt, spec, old):
 
 def part_text(ctx, fmt, spec, old):
     name, *args = spec.split()
-    if name not in ("list", "convert", "batch"):
+    if name not in ("list", "convert", "batch", "search"):
         args = [arg for arg in args if "=" not in arg]
     if name == "unit-count":
         word = "jednotek" if args[:1] == ["cs"] else "units"
@@ -453,6 +454,17 @@ def part_text(ctx, fmt, spec, old):
         said = (printed.stdout or printed.stderr).rstrip("\n")
         return {"markdown": f"`{said}`", "html": f"<samp>{said}</samp>"}.get(
             fmt, roff_escape(said) if fmt == "roff" else said)
+    if name == "search":
+        # The desktop search's first answer to the query, as the desktop shows it.
+        separator = next((arg[len("sep="):] for arg in args if arg.startswith("sep=")), ".")
+        query = " ".join(arg for arg in args if not arg.startswith("sep="))
+        if ctx.program is None:
+            raise Stale("the search's answers need the facts program")
+        answers = json.loads(subprocess.run([ctx.program, "--search", query, separator],
+                                            capture_output=True, text=True, check=True).stdout)
+        if not answers:
+            raise Stale(f"the search answers nothing to '{query}'")
+        return code(answers[0]["name"], fmt)
     if name == "batch":
         request = spec[len(name):].strip()
         answer = subprocess.run([ctx.tool, "--batch"], input=request + "\n", capture_output=True,
@@ -665,7 +677,8 @@ def main(argv):
     mode.add_argument("--write", action="store_true")
     parser.add_argument("--only", action="append")
     args = parser.parse_args(argv)
-    ctx = Context(load_facts(args.facts_program), args.tool, Path(args.source))
+    ctx = Context(load_facts(args.facts_program), args.tool, Path(args.source),
+                  args.facts_program)
     if args.write:
         problems, parts = write(ctx, args.only), None
     else:

@@ -62,6 +62,9 @@ def stale_part_cases(facts):
         ("readme_example_output", "README.md",
          lambda t: replace(t, "\n 0.86897624190\n", "\n 0.86897624191\n"),
          f"the generated part 'session' {update}"),
+        ("readme_search_result", "README.md",
+         lambda t: replace(t, "-->`1 mile = 0.8", "-->`1 mile = 0.9"),
+         f"the generated part 'search 1 mile to n mile' {update}"),
         ("help_unit_row", "resources/Help.html",
          lambda t: replace(t, f"<td>{comma} ", f"<td>{unit['factor']} "),
          f"the generated part 'unit-table' {update}"),
@@ -189,7 +192,7 @@ def main(argv):
     with tempfile.TemporaryDirectory() as scratch_name:
         scratch = Path(scratch_name)
         copy_documents(Path(args.source), scratch)
-        ctx = generated.Context(facts, args.tool, scratch)
+        ctx = generated.Context(facts, args.tool, scratch, args.facts_program)
         baseline, _ = generated.check(ctx)
         if baseline:
             print("SKIPPED: the documents' generated parts are stale (docs.generated says "
@@ -219,7 +222,7 @@ def main(argv):
         for name, change, expected in changed_program_cases(facts):
             changed = copy.deepcopy(facts)
             change(changed)
-            changed_ctx = generated.Context(changed, args.tool, scratch)
+            changed_ctx = generated.Context(changed, args.tool, scratch, args.facts_program)
             problems, _ = generated.check(changed_ctx)
             for document, fact in expected:
                 said = found_in(problems, document, fact)
@@ -237,7 +240,7 @@ def main(argv):
             copy_documents(scratch, work)
             changed = copy.deepcopy(facts)
             change(changed)
-            changed_ctx = generated.Context(changed, args.tool, work)
+            changed_ctx = generated.Context(changed, args.tool, work, args.facts_program)
             written = generated.write(changed_ctx)
             problems, _ = generated.check(changed_ctx)
             left = [problem for problem in problems if "has no line for unit" not in problem]
