@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up time and peak memory of the desktop program on GNOME, beside the
 # bare Qt window with the same widgets (bench/bare_window.cpp) started on the
-# same platform, interleaved run by run, in a headless GNOME Shell 43
-# session (scripts/gnome-shell-session.sh): on X11 through Xwayland, the
-# platform the program chooses there by itself, and on Wayland.
+# same platform, interleaved run by run, in a headless GNOME Shell session
+# (scripts/gnome-shell-session.sh; Shell 43 on Debian 12, 48 on Debian 13):
+# on X11 through Xwayland and on Wayland. The program takes the platform it
+# chooses by itself there (X11 with Qt before 6.8, Wayland with Qt 6.8 and
+# later) as it chooses it, and is told to take the other.
 #   bench/gnome_startup.sh [BUILD_DIR] [RUNS]
 # Time: from the launch until the Shell maps the window. Memory: the
 # process's peak resident set (VmHWM) at that moment. Processor time: what
@@ -62,4 +64,5 @@ for platform in x11 wayland; do
     printf '%-10s %-10s %10.2f %12.2f %14.2f\n' "" ratio "$(echo "$t_ms / $b_ms" | bc -l)" \
         "$(echo "$t_kib / $b_kib" | bc -l)" "$(echo "$t_cpu / $b_cpu" | bc -l)"
 done
-echo "($runs interleaved runs each, $(nproc) cores, $(date -u +%F))"
+echo "($runs interleaved runs each, $(nproc) cores, $(date -u +%F);" \
+    "the program chose $(awk '$1 == "tramelo.own" { print $2 }' "$out/facts") by itself)"

@@ -1,30 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Runs inside GNOME Shell 43 (scripts/gnome-shell-session.sh, started by
-// bench/gnome_startup.sh): launches the desktop program and the bare Qt
-// window, interleaved, on X11 (through Xwayland) and on Wayland, and writes
-// for each launch the time from the launch until the Shell maps the window,
-// the process's peak resident memory and the processor time it has used by
-// then, and the platform the window came on, as lines of the file facts:
+// Runs inside GNOME Shell (scripts/gnome-shell-session.sh, started by
+// bench/gnome_startup.sh; Shell 43 and 45 or later alike): launches the
+// desktop program and the bare Qt window, interleaved, on X11 (through
+// Xwayland) and on Wayland, and writes for each launch the time from the
+// launch until the Shell maps the window, the process's peak resident memory
+// and the processor time it has used by then, and the platform the window
+// came on, as lines of the file facts:
 // "PROGRAM.PLATFORM MICROSECONDS KIBIBYTES CPU_MILLISECONDS x11|wayland".
-/* exported run, METRICS */
-const { Gio, GLib, Meta } = imports.gi;
+import Gio from 'gi://Gio';
+import GLib from 'gi://GLib';
+import Meta from 'gi://Meta';
 
-const Scripting = imports.ui.scripting;
-const { fact, waitFor, sessionReady } = imports.perf.session;
-
-var METRICS = {};
+import {fact, sleep, waitFor, sessionReady} from './session.js';
 
 Gio._promisify(Gio.Subprocess.prototype, 'wait_async', 'wait_finish');
 
-// The program's launches. The desktop program chooses its platform itself:
-// with QT_QPA_PLATFORM unset it takes X11 on GNOME. The bare window has no
-// choice of its own, so it is told.
-const kLaunches = [
-    ['tramelo.x11', 'TRAMELO_BENCH_PROGRAM', null],
-    ['bare.x11', 'TRAMELO_BENCH_BARE', 'xcb'],
-    ['tramelo.wayland', 'TRAMELO_BENCH_PROGRAM', 'wayland'],
-    ['bare.wayland', 'TRAMELO_BENCH_BARE', 'wayland'],
-];
+// QT_QPA_PLATFORM for a platform the program is told to take.
+const kPlatformVariable = {x11: 'xcb', wayland: 'wayland'};
 
 // The processor time a process has used so far, all its threads together,
 // in milliseconds: the first figure of each thread's schedstat, in
@@ -80,7 +72,7 @@ async function launch(program, platform) {
         // Closed as the Shell closes a window, once the Shell is done
         // setting it up: Mutter 43 ends itself on an X error when an X11
         // window it is still framing vanishes.
-        await Scripting.sleep(500);
+        await sleep(500);
         if (window)
             window.delete(global.display.get_current_time_roundtrip());
         else
@@ -96,16 +88,29 @@ async function launch(program, platform) {
     }
 }
 
-async function run() {
+export async function run() {
     /* eslint-disable no-await-in-loop */
     await sessionReady();
     const runs = Number(GLib.getenv('TRAMELO_BENCH_RUNS') || '15');
+    const program = GLib.getenv('TRAMELO_BENCH_PROGRAM');
+    const bare = GLib.getenv('TRAMELO_BENCH_BARE');
+    // The desktop program chooses its platform itself, with QT_QPA_PLATFORM
+    // unset: on GNOME X11 with Qt before 6.8, Wayland with Qt 6.8 and later.
+    // Its first launch (which fills the file cache) shows which; on that
+    // platform it chooses itself, on the other it is told. The bare window
+    // has no choice of its own, so it is told on both.
+    const [, , , own] = await launch(program, null);
+    fact('tramelo.own', own);
+    const launches = ['x11', 'wayland'].flatMap(platform => [
+        [`tramelo.${platform}`, program, platform === own ? null : kPlatformVariable[platform]],
+        [`bare.${platform}`, bare, kPlatformVariable[platform]],
+    ]);
     // The first launch of each fills the file cache.
-    for (const [, variable, platform] of kLaunches)
-        await launch(GLib.getenv(variable), platform);
+    for (const [, path, platform] of launches)
+        await launch(path, platform);
     for (let i = 0; i < runs; i++) {
-        for (const [name, variable, platform] of kLaunches) {
-            const result = await launch(GLib.getenv(variable), platform);
+        for (const [name, path, platform] of launches) {
+            const result = await launch(path, platform);
             fact(name, result.join(' '));
         }
     }

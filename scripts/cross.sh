@@ -10,9 +10,10 @@
 # build links against, through multiarch), configures through the preset
 # ARCH (cmake/toolchains/ARCH.cmake), builds in build/ARCH and runs the
 # tests there under qemu. On arm64 that is the whole program: it also makes
-# the package build/arm64/tramelo_1.0_arm64.deb, checks it with lintian, and
-# opens the window under qemu and Xvfb to convert once. Elsewhere it is the
-# core, the command-line tool and the search provider's query reading.
+# the package build/arm64/tramelo_1.0_debian12_arm64.deb (named for the
+# machine's release), checks it with lintian, and opens the window under
+# qemu and Xvfb to convert once. Elsewhere it is the core, the command-line
+# tool and the search provider's query reading.
 # Installs nothing and asks apt nothing when all is already installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,28 +1,44 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs a probe inside a real GNOME Shell 43 session, headless: the Shell as a
+# Runs a probe inside a real GNOME Shell session, headless: the Shell as a
 # Wayland compositor on a virtual monitor, with Xwayland for X11 programs and
 # the XSETTINGS daemon for their scale and fonts, as a login session has them;
 # in a private session bus, beside a private, empty system bus (the Shell
 # asks it for logind, polkit and the like and goes on without them).
 #
 # Usage: scripts/gnome-shell-session.sh [--monitor WxH] PROBE_JS OUT_DIR
-#   PROBE_JS  the probe: an automation script for the Shell (a module with an
-#             async run(); the Shell ends when run() returns, with exit code
-#             0, or 1 when it throws). It runs once the Shell is up, and
-#             finds the helpers of scripts/gnome-shell-session.js as
-#             imports.perf.session; it must call their sessionReady() first.
+#   PROBE_JS  the probe: an ES module exporting an async run(). It runs once
+#             the Shell is up; the Shell ends when run() returns, with exit
+#             code 0, or 1 when it throws. It imports the helpers of
+#             scripts/gnome-shell-session.js as './session.js' and must
+#             call their sessionReady() first.
 #   OUT_DIR   an existing folder for what the probe writes (it finds it in
 #             TRAMELO_PROBE_DIR), and for the Shell's output, shell.log.
 #   --monitor the virtual monitor's size in pixels, 1280x800 unless given.
 # The Shell takes applications from XDG_DATA_DIRS as this script is given it.
 #
+# The Shell runs an automation script in one of two ways, chosen here by its
+# version (gnome-shell --version):
+#  - before 45 (Debian 12 has 43): a legacy module, imports.perf.NAME, that
+#    it finds on the search path GNOME_SHELL_JS and names SHELL_PERF_MODULE;
+#    the Shell's own modules are imports.ui.*;
+#  - from 45 on (Debian 13 has 48): an ES module given with
+#    --automation-script=FILE, which main.js imports from
+#    global.automationScript; the Shell's own modules are ES modules under
+#    resource:///org/gnome/shell/.
+# Either way the Shell calls the entry module's run(), once it has started
+# up and its performance helper (gnome-shell-perf-helper) is on the bus. The
+# entry module, written here for the Shell that runs, hands the Shell's main
+# module to the helpers and runs the probe; probe and helpers are the same
+# ES modules on every Shell (the Shell 43 entry imports them with import()).
+#
 # GNOME Shell 43 sometimes hangs for good while it starts (about one start in
 # six, seen while it spawned the input method daemon). A start that has not
 # reached the probe within a minute is ended, the whole session with it, and
 # the next is tried; three in all.
-# Exit codes: 0 the probe ran to its end, 1 it failed or the Shell failed
-# after starting (see OUT_DIR/shell.log), 77 no Shell could be started.
+# Exit codes: 0 the probe ran to its end; 1 it failed, or the Shell failed
+# after starting, or the Shell started (its Wayland socket came) but never
+# ran the probe (see OUT_DIR/shell.log); 77 no Shell could be started.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -64,26 +80,85 @@ EOF
     DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$session/system-bus-address")
     export DBUS_SYSTEM_BUS_ADDRESS
 
-    mkdir -p "$session/js/perf"
-    cp "$here/gnome-shell-session.js" "$session/js/perf/session.js"
-    cp "$probe" "$session/js/perf/probe.js"
-    GNOME_SHELL_JS="$session/js:resource:///org/gnome/shell" SHELL_PERF_MODULE=probe \
-        TRAMELO_PROBE_DIR="$out" \
-        gnome-shell --headless --wayland --virtual-monitor "$monitor" >>"$out/shell.log" 2>&1 &
+    # What the session bus starts on demand (the settings store dconf, the
+    # desktop portal that Qt asks for the colour scheme and the title bar's
+    # buttons) gets the session's folders and display, as a login session
+    # gives them (gnome-session does it there): the bus has only the
+    # environment this script was started with, whose settings would be
+    # written to the machine's own home, and with no display the portal's
+    # backend can't start.
+    local wayland_display=wayland-0
+    dbus-update-activation-environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME \
+        XDG_DATA_HOME XDG_DATA_DIRS XDG_CURRENT_DESKTOP XDG_SESSION_TYPE XDG_SESSION_DESKTOP \
+        DBUS_SYSTEM_BUS_ADDRESS "WAYLAND_DISPLAY=$wayland_display" DISPLAY= XAUTHORITY= \
+        2>>"$out/shell.log"
+
+    mkdir -p "$session/js"
+    cp "$here/gnome-shell-session.js" "$session/js/session.js"
+    cp "$probe" "$session/js/probe.js"
+    export TRAMELO_PROBE_DIR="$out" TRAMELO_SESSION_JS="$session/js" \
+        TRAMELO_SHELL_VERSION="$shell_version"
+    local shell=(gnome-shell --headless --wayland --wayland-display "$wayland_display"
+        --virtual-monitor "$monitor")
+    if [ "$shell_version" -ge 45 ]; then
+        cat >"$session/js/entry.js" <<'EOF'
+import * as Main from 'resource:///org/gnome/shell/ui/main.js';
+import * as Scripting from 'resource:///org/gnome/shell/ui/scripting.js';
+import {useShell} from './session.js';
+import * as probe from './probe.js';
+
+export const METRICS = {};
+
+export async function run() {
+    // The Shell ends its performance helper when run() returns, and fails
+    // when it can't: the helper ends itself after 30 s without calls,
+    // sooner than a probe is done.
+    await Scripting.disableHelperAutoExit();
+    useShell(Main);
+    await probe.run();
+}
+EOF
+        shell+=("--automation-script=$session/js/entry.js")
+    else
+        mkdir -p "$session/legacy/perf"
+        cat >"$session/legacy/perf/probe.js" <<'EOF'
+/* exported run, METRICS */
+var METRICS = {};
+
+async function run() {
+    const {Gio, GLib} = imports.gi;
+    const uri = name =>
+        Gio.File.new_for_path(`${GLib.getenv('TRAMELO_SESSION_JS')}/${name}`).get_uri();
+    const session = await import(uri('session.js'));
+    session.useShell(imports.ui.main);
+    const probe = await import(uri('probe.js'));
+    await probe.run();
+}
+EOF
+        export GNOME_SHELL_JS="$session/legacy:resource:///org/gnome/shell" SHELL_PERF_MODULE=probe
+    fi
+    "${shell[@]}" >>"$out/shell.log" 2>&1 &
     shell_pid=$!
 
     # The probe names the Shell's X display once the Shell is up; the
     # XSETTINGS daemon then comes, as in a session, and the probe goes on
     # once it has published the X resources (Xft.dpi).
+    # Meanwhile the Shell's Wayland socket tells that it has started (Mutter
+    # makes it before the Shell loads the probe), for a start that then never
+    # reaches the probe.
     for _ in $(seq 600); do
+        [ -S "$XDG_RUNTIME_DIR/$wayland_display" ] && touch "$out/shell-started"
         [ -s "$out/display" ] && break
         kill -0 "$shell_pid" 2>/dev/null || break
         sleep 0.1
     done
+    [ ! -S "$XDG_RUNTIME_DIR/$wayland_display" ] || touch "$out/shell-started"
     if [ -s "$out/display" ]; then
         local display auth
         display=$(cat "$out/display")
         auth=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
+        dbus-update-activation-environment "DISPLAY=$display" "XAUTHORITY=$auth" \
+            2>>"$out/shell.log"
         DISPLAY=$display XAUTHORITY=$auth /usr/libexec/gsd-xsettings >>"$out/shell.log" 2>&1 &
         xsettings_pid=$!
         for _ in $(seq 100); do
@@ -102,7 +177,7 @@ EOF
 }
 
 if [ "${1:-}" = --inside ]; then
-    probe=$5
+    probe=$5 shell_version=$6
     inside_session "$2" "$3" "$4"
     exit $?
 fi
@@ -114,7 +189,7 @@ if [ "${1:-}" = --monitor ]; then
 fi
 probe=$(realpath "${1:?usage: gnome-shell-session.sh [--monitor WxH] PROBE_JS OUT_DIR}")
 out=$(realpath "${2:?usage: gnome-shell-session.sh [--monitor WxH] PROBE_JS OUT_DIR}")
-for tool in gnome-shell dbus-run-session dbus-daemon Xwayland xprop; do
+for tool in gnome-shell dbus-run-session dbus-daemon dbus-update-activation-environment Xwayland xprop; do
     command -v "$tool" >/dev/null || {
         echo "$tool is missing (scripts/deps.sh installs it)" >&2
         exit 77
@@ -122,6 +197,12 @@ for tool in gnome-shell dbus-run-session dbus-daemon Xwayland xprop; do
 done
 [ -x /usr/libexec/gsd-xsettings ] || {
     echo "/usr/libexec/gsd-xsettings is missing (scripts/deps.sh installs it)" >&2
+    exit 77
+}
+# "GNOME Shell 48.7": the major version.
+shell_version=$(gnome-shell --version 2>/dev/null | sed -n 's/^GNOME Shell \([0-9][0-9]*\).*/\1/p')
+[ -n "$shell_version" ] || {
+    echo "gnome-shell --version names no version: $(gnome-shell --version 2>&1)" >&2
     exit 77
 }
 
@@ -159,17 +240,45 @@ if [ ! -d "$x11_sockets" ] || [ "$(stat -c '%a %u' "$x11_sockets")" != "1777 0" 
     fi
 fi
 
-trap 'end_session; rm -rf "$out/.session"' EXIT
+# The session's folder goes once the session has ended. The desktop portal's
+# document store mounts a file system (FUSE) at runtime/doc in it, which
+# goes when the store ends, a moment after the session; a mount still there
+# after three seconds is taken off, and a folder with a mount in it is left
+# as it is rather than removed.
+mounts_under() {
+    awk -v dir="$1/" 'index($2, dir) == 1 { print $2 }' /proc/mounts | sort -r
+}
+remove_session_dir() {
+    local dir=$out/.session mount
+    [ -e "$dir" ] || return 0
+    for _ in $(seq 30); do
+        [ -z "$(mounts_under "$dir")" ] && break
+        sleep 0.1
+    done
+    for mount in $(mounts_under "$dir"); do
+        fusermount -u -z "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null
+    done
+    if [ -n "$(mounts_under "$dir")" ]; then
+        echo "$dir is left in place: something is still mounted in it" \
+            "($(mounts_under "$dir" | tr '\n' ' '))" >&2
+        return 1
+    fi
+    rm -rf "$dir"
+}
+
+trap 'end_session; remove_session_dir' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+started_without_probe=0
 for attempt in 1 2 3; do
-    rm -rf "$out/.session" "$out/display" "$out/xsettings-ready"
+    remove_session_dir || exit 1
+    rm -f "$out/display" "$out/xsettings-ready" "$out/shell-started"
     mkdir -p "$out/.session/home" "$out/.session/runtime"
     chmod 700 "$out/.session/runtime"
     echo "--- attempt $attempt ---" >>"$out/shell.log"
     setsid dbus-run-session -- bash "${BASH_SOURCE[0]}" --inside "$out/.session" "$out" \
-        "$monitor" "$probe" >>"$out/shell.log" 2>&1 &
+        "$monitor" "$probe" "$shell_version" >>"$out/shell.log" 2>&1 &
     session_pid=$!
     for _ in $(seq 600); do
         [ -s "$out/display" ] && break
@@ -182,12 +291,25 @@ for attempt in 1 2 3; do
         session_pid=
         exit "$status"
     fi
-    if kill -0 "$session_pid" 2>/dev/null; then
+    if [ -e "$out/shell-started" ]; then
+        started_without_probe=$((started_without_probe + 1))
+        if kill -0 "$session_pid" 2>/dev/null; then
+            echo "attempt $attempt: GNOME Shell $shell_version started but did not run the" \
+                "probe within a minute" >&2
+        else
+            echo "attempt $attempt: GNOME Shell $shell_version started but ended before it" \
+                "ran the probe" >&2
+        fi
+    elif kill -0 "$session_pid" 2>/dev/null; then
         echo "attempt $attempt: the Shell did not start within a minute" >&2
     else
         echo "attempt $attempt: the Shell ended before it started" >&2
     fi
     end_session
 done
+if [ "$started_without_probe" -gt 0 ]; then
+    echo "GNOME Shell $shell_version started but never ran the probe: $(tail -n 5 "$out/shell.log")" >&2
+    exit 1
+fi
 echo "GNOME Shell could not be started: $(tail -n 5 "$out/shell.log")" >&2
 exit 77

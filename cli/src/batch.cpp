@@ -2,6 +2,7 @@
 #include "tramelo/cli/batch.h"
 
 #include "tramelo/catalogue.h"
+#include "tramelo/cli/shortest_double.h"
 #include "tramelo/errors.h"
 #include "tramelo/utf8.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 namespace tramelo::cli {
 namespace {
@@ -35,6 +37,14 @@ void appendString(std::string& output, std::string_view text) {
     output += '"';
     std::size_t i = 0;
     while (i < text.size()) {
+        // A run of printable ASCII that needs no escape goes in one append.
+        const auto run = static_cast<std::size_t>(
+            skipPlainBytes(text.data() + i, text.data() + text.size()) - text.data());
+        output.append(text.data() + i, run - i);
+        i = run;
+        if (i == text.size()) {
+            break;
+        }
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x80) {
             const std::size_t length = decodeUtf8(text.substr(i)).length;
@@ -78,9 +88,9 @@ void appendString(std::string& output, std::string_view text) {
 }
 
 // Appends a double as a JSON number that reads back as exactly the same
-// double: std::to_chars writes the shortest such text and never looks at the
-// process locale. A text of digits only gets ".0" so that every reader takes
-// it as a floating number (and -0.0 keeps its sign).
+// double: the shortest such text (std::to_chars's, written faster), which
+// never depends on the process locale. A text of digits only gets ".0" so
+// that every reader takes it as a floating number (and -0.0 keeps its sign).
 void appendNumber(std::string& output, double value) {
     if (!std::isfinite(value)) {
         // The working values are always finite (the command refuses to store
@@ -88,25 +98,99 @@ void appendNumber(std::string& output, double value) {
         output += "null";
         return;
     }
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-    output += text;
-    if (text.find_first_not_of("-0123456789") == std::string_view::npos) {
-        output += ".0";
+    char buffer[kShortestDoubleMaxChars + 2];
+    char* end = writeShortest(buffer, value);
+    // Only an integer can come out as digits alone.
+    if (value == std::trunc(value) &&
+        std::none_of(buffer, end, [](char c) { return c == '.' || c == 'e'; })) {
+        *end++ = '.';
+        *end++ = '0';
     }
+    output.append(buffer, end);
+}
+
+// What one answer line says; only the fields its outcome has are read.
+struct Answer {
+    Outcome outcome;
+    std::string_view text;
+    std::string_view kind{};
+    double base = 0.0;
+    double value = 0.0;
+};
+
+// An answer of one outcome as constant text and the values of its fields:
+// before[i] is the text before field i's value ("{" or "," and the field's
+// name), after is the text after the last value. The outcome's own value is
+// constant and part of the text.
+struct AnswerTemplate {
+    std::array<std::string, kAnswerFields.size()> before;
+    std::string after;
+};
+
+const std::array<AnswerTemplate, kOutcomeCount> kAnswerTemplates = [] {
+    std::array<AnswerTemplate, kOutcomeCount> templates;
+    for (std::size_t outcome = 0; outcome < kOutcomeCount; ++outcome) {
+        std::string text;
+        std::string_view between = "{";
+        for (std::size_t i = 0; i < kAnswerFields.size(); ++i) {
+            if (!kAnswerFields[i].given[outcome]) {
+                continue;
+            }
+            text += between;
+            between = ",";
+            appendString(text, kAnswerFields[i].name);
+            text += ':';
+            if (static_cast<AnswerFieldId>(i) == AnswerFieldId::Outcome) {
+                appendString(text, kOutcomeNames[outcome]);
+            } else {
+                templates[outcome].before[i] = std::exchange(text, {});
+            }
+        }
+        templates[outcome].after = text + "}\n";
+    }
+    return templates;
+}();
+
+// Appends the answer line, newline included: the fields of kAnswerFields that
+// its outcome has, in their order.
+void appendAnswer(std::string& output, const Answer& answer) {
+    const auto outcome = static_cast<std::size_t>(answer.outcome);
+    const AnswerTemplate& form = kAnswerTemplates[outcome];
+    for (std::size_t i = 0; i < kAnswerFields.size(); ++i) {
+        const auto field = static_cast<AnswerFieldId>(i);
+        if (!kAnswerFields[i].given[outcome] || field == AnswerFieldId::Outcome) {
+            continue;
+        }
+        output += form.before[i];
+        switch (field) {
+        case AnswerFieldId::Outcome:
+            break; // part of the template
+        case AnswerFieldId::Text:
+            appendString(output, answer.text);
+            break;
+        case AnswerFieldId::Kind:
+            appendString(output, answer.kind);
+            break;
+        case AnswerFieldId::Base:
+            appendNumber(output, answer.base);
+            break;
+        case AnswerFieldId::Value:
+            appendNumber(output, answer.value);
+            break;
+        }
+    }
+    output += form.after;
 }
 
 void appendError(std::string& output, std::string_view what) {
-    output += R"({"outcome":"error","text":)";
-    appendString(output, what);
-    output += "}\n";
+    appendAnswer(output, {Outcome::Error, what});
 }
 
 } // namespace
 
 void BatchSession::handleLine(std::string_view line, std::string& output) {
-    if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
+    if (std::all_of(line.begin(), line.end(),
+                    [](char c) { return c == ' ' || c == '\t' || c == '\r'; })) {
         appendError(output, "empty line");
         return;
     }
@@ -132,24 +216,32 @@ void BatchSession::handleLine(std::string_view line, std::string& output) {
     }
 
     try {
-        const ConvertOutcome outcome =
-            command_.run({*category, reader_.field(BatchLineReader::kInput),
-                          reader_.field(BatchLineReader::kFrom),
-                          reader_.field(BatchLineReader::kTo), separator});
-        output += outcome.kind == ConvertOutcome::Kind::Result ? R"({"outcome":"result","text":)"
-                                                               : R"({"outcome":"message","text":)";
-        appendString(output, outcome.text);
+        // Faults come back as a status, not raised: a batch may hold many.
+        const ConvertCommand::Status status = command_.runWithoutRaising(
+            {*category, reader_.field(BatchLineReader::kInput),
+             reader_.field(BatchLineReader::kFrom), reader_.field(BatchLineReader::kTo), separator},
+            text_);
+        Answer answer{Outcome::Result, text_, {}, command_.baseValue(), command_.resultValue()};
+        switch (status) {
+        case ConvertCommand::Status::Result:
+            break;
+        case ConvertCommand::Status::Message:
+            answer.outcome = Outcome::Message;
+            break;
+        case ConvertCommand::Status::NotANumber:
+            answer.outcome = Outcome::Fault;
+            answer.kind = EConvertError::kKind;
+            break;
+        case ConvertCommand::Status::Overflow:
+            answer.outcome = Outcome::Fault;
+            answer.kind = EOverflow::kKind;
+            break;
+        }
+        appendAnswer(output, answer);
     } catch (const Exception& fault) {
-        output += R"({"outcome":"fault","text":)";
-        appendString(output, fault.message());
-        output += R"(,"kind":)";
-        appendString(output, fault.kind());
+        appendAnswer(output, {Outcome::Fault, fault.message(), fault.kind(), command_.baseValue(),
+                              command_.resultValue()});
     }
-    output += R"(,"base":)";
-    appendNumber(output, command_.baseValue());
-    output += R"(,"value":)";
-    appendNumber(output, command_.resultValue());
-    output += "}\n";
 }
 
 void BatchSession::handleOverlongLine(std::string_view start, std::size_t lineBytes,
@@ -185,7 +277,7 @@ public:
 
 private:
     bool take(std::string_view data);
-    void answer();
+    void answer(std::string_view line);
     bool write(bool flush);
 
     BatchSession session_;
@@ -226,7 +318,7 @@ int BatchRun::readAll(std::streambuf& source) {
         }
     }
     if (lineBytes_ > 0) {
-        answer(); // the last line, without a line end
+        answer(line_); // the last line, without a line end
     }
     return write(true) ? kExitOk : kExitIoError;
 }
@@ -237,18 +329,23 @@ bool BatchRun::take(std::string_view data) {
     for (;;) {
         const std::size_t end = data.find('\n');
         const std::string_view part = data.substr(0, end);
-        if (lineBytes_ + part.size() <= maxLineBytes_) {
-            line_.append(part);
+        if (end != std::string_view::npos && lineBytes_ == 0 && part.size() <= maxLineBytes_) {
+            // A whole line within the piece is answered where it stands.
+            answer(part);
         } else {
-            // Too long: only the start is kept, for the answer to quote.
-            line_.resize(std::min(line_.size(), kOverlongKeptBytes));
-            line_.append(part.substr(0, kOverlongKeptBytes - line_.size()));
+            if (lineBytes_ + part.size() <= maxLineBytes_) {
+                line_.append(part);
+            } else {
+                // Too long: only the start is kept, for the answer to quote.
+                line_.resize(std::min(line_.size(), kOverlongKeptBytes));
+                line_.append(part.substr(0, kOverlongKeptBytes - line_.size()));
+            }
+            lineBytes_ += part.size();
+            if (end == std::string_view::npos) {
+                return true;
+            }
+            answer(line_);
         }
-        lineBytes_ += part.size();
-        if (end == std::string_view::npos) {
-            return true;
-        }
-        answer();
         // Checked after every answer, not once per piece: a piece of short
         // lines has answers many times its own size.
         if (answers_.size() >= kAnswerPieceBytes && !write(false)) {
@@ -258,11 +355,13 @@ bool BatchRun::take(std::string_view data) {
     }
 }
 
-void BatchRun::answer() {
+// Answers the line that ends here: line is its text, or its start when it
+// is too long.
+void BatchRun::answer(std::string_view line) {
     if (lineBytes_ > maxLineBytes_) {
-        BatchSession::handleOverlongLine(line_, lineBytes_, maxLineBytes_, answers_);
+        BatchSession::handleOverlongLine(line, lineBytes_, maxLineBytes_, answers_);
     } else {
-        std::string_view text = line_;
+        std::string_view text = line;
         if (firstLine_ && text.starts_with(kByteOrderMark)) {
             text.remove_prefix(kByteOrderMark.size());
         }

@@ -3,6 +3,10 @@
 
 #include "tramelo/utf8.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace tramelo::cli {
@@ -63,12 +67,69 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// A JSON blank.
+constexpr bool isBlank(char c) noexcept {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A byte that stands for itself in a string: printable ASCII but the quote
+// and the backslash.
+constexpr bool isPlain(char c) noexcept {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20U && byte < 0x80U && byte != '"' && byte != '\\';
+}
+
+// The field a member's name names, or kNoField; the lengths are compared
+// first.
+std::size_t fieldNamed(std::string_view name) noexcept {
+    for (std::size_t field = 0; field < kNoField; ++field) {
+        const std::string_view known = BatchLineReader::kFieldNames[field];
+        if (known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin())) {
+            return field;
+        }
+    }
+    return kNoField;
+}
+
 // The bracket that closes an open one.
 constexpr char closing(char open) noexcept {
     return open == '{' ? '}' : ']';
 }
 
 } // namespace
+
+// The first byte from at on that is not plain, or end. Eight bytes at a time
+// while eight are left: a word has a byte that is not plain when one is
+// non-ASCII, below 0x20, a quote or a backslash, and each of those shows in
+// its byte's top bit (exactly for the first such byte, which is all that is
+// looked at).
+const char* skipPlainBytes(const char* at, const char* end) noexcept {
+    constexpr std::uint64_t kOnes = 0x0101010101010101U;
+    constexpr std::uint64_t kTops = 0x8080808080808080U;
+    const auto hasZero = [](std::uint64_t word) {
+        return (word - kOnes) & ~word & kTops;
+    };
+    while (end - at >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) {
+            // The first byte in memory made the least significant, where the
+            // checks below are exact (std::byteswap is C++23).
+            word = __builtin_bswap64(word);
+        }
+        const std::uint64_t special = (word & kTops) | ((word - 0x20 * kOnes) & ~word & kTops) |
+                                      hasZero(word ^ ('"' * kOnes)) |
+                                      hasZero(word ^ ('\\' * kOnes));
+        if (special != 0) {
+            return at + std::countr_zero(special) / 8;
+        }
+        at += 8;
+    }
+    while (at != end && isPlain(*at)) {
+        ++at;
+    }
+    return at;
+}
 
 std::string excerpt(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) {
@@ -101,8 +162,14 @@ bool BatchLineReader::read(std::string_view line) {
     pos_ = 0;
     present_ = {};
     named_ = {};
-    open_.clear();
     problem_.clear();
+    if (readPlainLine()) {
+        return true;
+    }
+    present_ = {};
+    named_ = {};
+    pos_ = 0;
+    open_.clear();
     readLine();
     for (std::size_t field = 0; field < kSeparator && problem_.empty(); ++field) {
         if (!present_[field]) {
@@ -110,6 +177,85 @@ bool BatchLineReader::read(std::string_view line) {
         }
     }
     return problem_.empty();
+}
+
+// The line most commands are: one object whose members are each a known
+// field, given once, with a string value; names and values printable ASCII
+// without escapes; every required field there. Such a line is read in one
+// pass that matches names where they stand and keeps the values as views of
+// the line. False for any other line, which readLine then reads from the
+// start (the general reading says what is wrong with it, if anything).
+bool BatchLineReader::readPlainLine() noexcept {
+    const char* const begin = text_.data();
+    const char* const end = begin + text_.size();
+    const char* at = begin;
+    const auto blanks = [&at, end] {
+        while (at != end && isBlank(*at)) {
+            ++at;
+        }
+    };
+    // A string of plain bytes from its opening quote, past its closing one.
+    const auto plainString = [&at, end](std::string_view& text) {
+        if (at == end || *at != '"') {
+            return false;
+        }
+        const char* const start = ++at;
+        at = skipPlainBytes(at, end);
+        if (at == end || *at != '"') {
+            return false;
+        }
+        text = std::string_view(start, static_cast<std::size_t>(at - start));
+        ++at;
+        return true;
+    };
+
+    blanks();
+    if (at == end || *at != '{') {
+        return false;
+    }
+    ++at;
+    for (;;) {
+        blanks();
+        std::string_view name;
+        if (!plainString(name)) {
+            return false;
+        }
+        const std::size_t field = fieldNamed(name);
+        if (field == kNoField || named_[field]) {
+            return false;
+        }
+        blanks();
+        if (at == end || *at != ':') {
+            return false;
+        }
+        ++at;
+        blanks();
+        if (!plainString(fields_[field])) {
+            return false;
+        }
+        named_[field] = true;
+        present_[field] = true;
+        blanks();
+        if (at != end && *at == ',') {
+            ++at;
+            continue;
+        }
+        if (at != end && *at == '}') {
+            ++at;
+            break;
+        }
+        return false;
+    }
+    blanks();
+    if (at != end) {
+        return false;
+    }
+    for (std::size_t field = 0; field < kSeparator; ++field) {
+        if (!present_[field]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Reads the line as one JSON value and checks that nothing follows it. The
@@ -155,13 +301,38 @@ bool BatchLineReader::readFieldString(std::size_t field) {
     if (field == kNoField) {
         return readString(nullptr);
     }
-    std::string& decoded = fields_[field];
-    decoded.clear();
-    if (!readString(&decoded)) {
-        return false;
+    // A string without escapes is its own text: the field is a view of the
+    // line, and nothing is copied. Only one with escapes is decoded.
+    std::string_view text = readPlainString();
+    if (text.data() == nullptr) {
+        std::string& decoded = decoded_[field];
+        decoded.clear();
+        if (!readString(&decoded)) {
+            return false;
+        }
+        text = decoded;
     }
+    fields_[field] = text;
     present_[field] = true;
     return true;
+}
+
+// A string from its opening quote that holds printable ASCII only, no escape:
+// what most strings of a command are, and then its text is the bytes between
+// the quotes. Such a string is read past and its text returned; for any other
+// nothing is read and the view has no data.
+std::string_view BatchLineReader::readPlainString() noexcept {
+    const std::size_t start = pos_ + 1;
+    for (std::size_t i = start; i < text_.size(); ++i) {
+        if (text_[i] == '"') {
+            pos_ = i + 1;
+            return text_.substr(start, i - start);
+        }
+        if (!isPlain(text_[i])) {
+            break;
+        }
+    }
+    return {};
 }
 
 // An object or array from its bracket, up to its first value (an object's
@@ -217,20 +388,22 @@ bool BatchLineReader::readKey(std::size_t& member) {
     }
     member = kNoField;
     if (open_.size() == 1) {
-        key_.clear();
-        if (!readString(&key_)) {
-            return false;
-        }
-        for (std::size_t field = 0; field < kFieldCount; ++field) {
-            if (key_ == kFieldNames[field]) {
-                member = field;
+        // A name without escapes is matched where it stands; only one with
+        // them is decoded first.
+        std::string_view key = readPlainString();
+        if (key.data() == nullptr) {
+            key_.clear();
+            if (!readString(&key_)) {
+                return false;
             }
+            key = key_;
         }
+        member = fieldNamed(key);
         if (member == kNoField) {
             // A misspelt field (say "seperator") would otherwise go unnoticed.
-            note("unknown field " + quotedExcerpt(key_));
+            note("unknown field " + quotedExcerpt(key));
         } else if (named_[member]) {
-            note("duplicate field " + quotedExcerpt(key_));
+            note("duplicate field " + quotedExcerpt(key));
         }
         if (member != kNoField) {
             named_[member] = true;
@@ -411,8 +584,7 @@ bool BatchLineReader::readLiteral() {
 
 void BatchLineReader::skipBlanks() noexcept {
     while (pos_ < text_.size()) {
-        const char c = text_[pos_];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+        if (!isBlank(text_[pos_])) {
             return;
         }
         ++pos_;

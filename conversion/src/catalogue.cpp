@@ -8,6 +8,7 @@
 namespace tramelo {
 namespace {
 
+using unit_table::CommonOrder;
 using unit_table::kUnits;
 
 // ----------------------------------------------------------- checking the rows
@@ -97,19 +98,101 @@ consteval UnitName unitNamedTwice() {
     return {};
 }
 
-// A unit whose common place is beyond its category's count, or already
-// another unit's: the places of a category's units must be 0, 1, 2, ... each
-// once.
-consteval UnitName unitWithoutACommonPlaceOfItsOwn() {
+// A key as the ids carry it: ASCII letters, digits and single "-" between
+// them, a letter first.
+consteval bool isPlainKey(std::string_view key) {
+    const auto letter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    const auto digit = [](char c) {
+        return c >= '0' && c <= '9';
+    };
+    if (key.empty() || !letter(key.front()) || key.back() == '-') {
+        return false;
+    }
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const char c = key[i];
+        if (!letter(c) && !digit(c) && !(c == '-' && key[i - 1] != '-')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A unit whose key is not plain, or is another unit's: keys identify units
+// across the whole catalogue.
+consteval UnitName unitWithoutAKeyOfItsOwn() {
     for (std::size_t i = 0; i < kUnits.size(); ++i) {
-        if (kUnits[i].commonPlace >= rowsOf(kUnits[i].category).count) {
+        if (!isPlainKey(kUnits[i].key)) {
             return UnitName(kUnits[i].name);
         }
         for (std::size_t j = 0; j < i; ++j) {
-            if (kUnits[j].category == kUnits[i].category &&
-                kUnits[j].commonPlace == kUnits[i].commonPlace) {
+            if (kUnits[i].key == kUnits[j].key) {
                 return UnitName(kUnits[i].name);
             }
+        }
+    }
+    return {};
+}
+
+// ---------------------------------------------------------- the common orders
+
+using unit_table::kCommonOrders;
+
+// The keys of a common order, in order; blanks between them.
+template <typename Visit> constexpr bool eachKey(std::string_view keys, Visit visit) {
+    std::size_t pos = 0;
+    while (pos < keys.size()) {
+        const std::size_t end = std::min(keys.find(' ', pos), keys.size());
+        if (end > pos && !visit(keys.substr(pos, end - pos))) {
+            return false;
+        }
+        pos = end + 1;
+    }
+    return true;
+}
+
+constexpr std::size_t rowOfKey(Category category, std::string_view key) {
+    for (std::size_t i = 0; i < kUnits.size(); ++i) {
+        if (kUnits[i].category == category && kUnits[i].key == key) {
+            return i;
+        }
+    }
+    return kNone;
+}
+
+// A common order's key that names no unit of its category, or one named
+// twice; or a category with no common order, or with two. Named by the
+// key, or by the category's base unit.
+consteval UnitName commonOrderFault() {
+    for (std::size_t c = 0; c < kCommonOrders.size(); ++c) {
+        const CommonOrder& order = kCommonOrders[c];
+        for (std::size_t d = 0; d < c; ++d) {
+            if (kCommonOrders[d].category == order.category) {
+                return UnitName(kUnits[rowsOf(order.category).first].name);
+            }
+        }
+        UnitName fault;
+        std::array<bool, kUnits.size()> seen{};
+        eachKey(order.keys, [&](std::string_view key) {
+            const std::size_t row = rowOfKey(order.category, key);
+            if (row == kNone || seen[row]) {
+                fault = UnitName(key);
+                return false;
+            }
+            seen[row] = true;
+            return true;
+        });
+        if (!fault.empty()) {
+            return fault;
+        }
+    }
+    for (std::size_t i = 0; i < kUnits.size(); ++i) {
+        const bool first = i == 0 || kUnits[i].category != kUnits[i - 1].category;
+        if (first &&
+            std::none_of(kCommonOrders.begin(), kCommonOrders.end(),
+                         [&](const CommonOrder& o) { return o.category == kUnits[i].category; })) {
+            return UnitName(kUnits[i].name);
         }
     }
     return {};
@@ -176,23 +259,41 @@ consteval UnitName unitWithAFaultyConstant() {
 static_assert(Faultless<unitOutOfPlace()>::value);
 static_assert(Faultless<baseUnitWithArithmetic()>::value);
 static_assert(Faultless<unitNamedTwice()>::value);
-static_assert(Faultless<unitWithoutACommonPlaceOfItsOwn()>::value);
+static_assert(Faultless<unitWithoutAKeyOfItsOwn()>::value);
+static_assert(Faultless<commonOrderFault()>::value);
 static_assert(Faultless<unitWithAFaultyConstant()>::value);
 
 // ------------------------------------------------------- building the categories
 
-// Each category's positions in list order, sorted by common place, side by
+// Each category's positions in list order, most common first: those its
+// common order names, in that order, then the others in list order; side by
 // side in the order of the rows.
 consteval std::array<std::size_t, kUnits.size()> commonOrders() {
     std::array<std::size_t, kUnits.size()> orders{};
-    for (std::size_t i = 0; i < kUnits.size(); ++i) {
-        const Rows rows = rowsOf(kUnits[i].category);
-        orders[rows.first + kUnits[i].commonPlace] = i - rows.first;
+    for (const CommonOrder& order : kCommonOrders) {
+        const Rows rows = rowsOf(order.category);
+        std::array<bool, kUnits.size()> listed{};
+        std::size_t next = rows.first;
+        eachKey(order.keys, [&](std::string_view key) {
+            // A key that names no unit of the category has stopped the build
+            // above already; skipping it keeps this from failing as well.
+            const std::size_t row = rowOfKey(order.category, key);
+            if (row != kNone && !listed[row]) {
+                listed[row] = true;
+                orders[next++] = row - rows.first;
+            }
+            return true;
+        });
+        for (std::size_t row = rows.first; row < rows.first + rows.count; ++row) {
+            if (!listed[row]) {
+                orders[next++] = row - rows.first;
+            }
+        }
     }
     return orders;
 }
 
-constexpr std::array<std::size_t, kUnits.size()> kCommonOrders = commonOrders();
+constexpr std::array<std::size_t, kUnits.size()> kCommonPositions = commonOrders();
 
 consteval CategoryInfo category(Category id, std::string_view key, std::string_view caption) {
     const Rows rows = rowsOf(id);
@@ -200,7 +301,7 @@ consteval CategoryInfo category(Category id, std::string_view key, std::string_v
         throw "a category without units"; // stops the build
     }
     return {id, key, caption, std::span(kUnits).subspan(rows.first, rows.count),
-            std::span(kCommonOrders).subspan(rows.first, rows.count)};
+            std::span(kCommonPositions).subspan(rows.first, rows.count)};
 }
 
 constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
@@ -248,6 +349,15 @@ std::optional<Category> findCategory(std::string_view text) noexcept {
 const Unit* findUnit(Category category, std::string_view text) noexcept {
     for (const Unit& unit : categoryInfo(category).units) {
         if (unit.name == text) {
+            return &unit;
+        }
+    }
+    return nullptr;
+}
+
+const Unit* findUnitByKey(std::string_view key) noexcept {
+    for (const Unit& unit : kUnits) {
+        if (unit.key == key) {
             return &unit;
         }
     }

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -180,6 +182,60 @@ Extended roundToExtended(const Significand& s, long long decimalExponent) noexce
     return Extended::fromDecimal(leading, trailing, exponent);
 }
 
+// The exponents n for which 10^n is exact in the format: 10^n = 5^n × 2^n,
+// and 5^27 still fits the 64-bit significand.
+constexpr int kMaxExactPowerOfTen = 27;
+
+// A non-zero integer below 2^64, exactly.
+constexpr ExtendedBits integerBits(std::uint64_t value) noexcept {
+    const int shift = std::countl_zero(value);
+    return {static_cast<std::uint16_t>(16383 + 63 - shift), value << static_cast<unsigned>(shift)};
+}
+
+// 10^n for n from 0 to kMaxExactPowerOfTen, exactly.
+constexpr std::array<ExtendedBits, kMaxExactPowerOfTen + 1> kExactPowersOfTen = [] {
+    std::array<ExtendedBits, kMaxExactPowerOfTen + 1> powers{};
+    std::uint64_t five = 1;
+    for (int n = 0; n <= kMaxExactPowerOfTen; ++n) {
+        const ExtendedBits bits = integerBits(five);
+        powers[static_cast<std::size_t>(n)] = {static_cast<std::uint16_t>(bits.signExponent + n),
+                                               bits.significand};
+        five *= 5;
+    }
+    return powers;
+}();
+
+// The value of s's digits with the given decimal exponent (of the first
+// digit) where it takes a single rounding from exact numbers: at most 19
+// digits, an integer D below 10^19 < 2^64 that the significand holds exactly,
+// and D × 10^e or D / 10^-e with 10^|e| exact. One multiplication or division
+// of exact operands is correctly rounded, as reading must be, and these
+// values are far from the range's ends. No value for any other digits, which
+// take the general way.
+std::optional<Extended> exactQuotientOrProduct(const Significand& s,
+                                               long long decimalExponent) noexcept {
+    constexpr std::size_t kMaxDigits = 19;
+    const std::size_t count = s.last - s.first + 1;
+    if (count > kMaxDigits) {
+        return std::nullopt;
+    }
+    const long long exponent = decimalExponent - static_cast<long long>(count - 1);
+    if (exponent < -kMaxExactPowerOfTen || exponent > kMaxExactPowerOfTen) {
+        return std::nullopt;
+    }
+    std::uint64_t digits = 0;
+    const auto [leading, trailing] = s.digits.span(s.first, s.last);
+    for (const std::string_view run : {leading, trailing}) {
+        for (const char c : run) {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+    }
+    const Extended integer = Extended::fromBits(integerBits(digits));
+    const Extended power = Extended::fromBits(
+        kExactPowersOfTen[static_cast<std::size_t>(exponent < 0 ? -exponent : exponent)]);
+    return exponent < 0 ? integer / power : integer * power;
+}
+
 enum class Range {
     Zero,   // rounds to zero
     Within, // step 4 decides, and may still find it beyond the range
@@ -216,6 +272,96 @@ struct Digits18 {
     int exponent;
 };
 
+// "00" to "99", for writing digits two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+constexpr std::uint64_t kTenTo17 = 100000000000000000U;
+constexpr std::uint64_t kTenTo18 = 1000000000000000000U;
+
+// 5^n for n from 0 to 27, the last below 2^63.
+constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
+    std::array<std::uint64_t, 28> powers{};
+    std::uint64_t five = 1;
+    for (std::uint64_t& power : powers) {
+        power = five;
+        five *= 5;
+    }
+    return powers;
+}();
+
+// The 18 significant digits of a positive normal double, correctly rounded
+// (ties to even), in exact integer arithmetic where it fits 128 bits: with
+// the double m × 2^q and its decimal exponent E between -10 and 17, the
+// digits are m × 5^k × 2^(q+k) for k = 17 - E rounded to an integer, and
+// m × 5^k (below 2^53 × 5^27 < 2^116) is exact. No value for any other
+// double, nor where the compiler has no 128-bit integers.
+std::optional<Digits18> exactDigits(double value) noexcept {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using U128 = unsigned __int128;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biased = static_cast<int>(bits >> 52U);
+    if (biased == 0 || biased >= 0x7FF) {
+        return std::nullopt; // zero, a subnormal or not finite
+    }
+    const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52U) - 1)) | std::uint64_t{1}
+                                                                                  << 52U;
+    const int q = biased - 1075;
+    // floor(log10(2^(q+52))), which is E or one less.
+    int decimal = ((q + 52) * 78913) >> 18;
+    for (int attempt = 0; attempt < 2; ++attempt, ++decimal) {
+        const int k = 17 - decimal;
+        if (k < 0 || k >= static_cast<int>(kPowersOfFive.size())) {
+            return std::nullopt;
+        }
+        const U128 product = U128{mantissa} * kPowersOfFive[static_cast<std::size_t>(k)];
+        const int shift = q + k; // the product's power of two
+        if (shift >= 10) {
+            continue; // 2^52 × 2^10 is beyond 10^18 already: E is one more
+        }
+        U128 integer = 0;
+        bool roundUp = false;
+        if (shift >= 0) {
+            integer = product << static_cast<unsigned>(shift);
+        } else if (shift > -116) {
+            const auto right = static_cast<unsigned>(-shift);
+            integer = product >> right;
+            const U128 rest = product & ((U128{1} << right) - 1);
+            const U128 half = U128{1} << (right - 1);
+            roundUp = rest > half || (rest == half && (integer & 1U) != 0);
+        } // else the value is below 1 at this scale: far too small, E is larger
+        if (integer >= kTenTo18) {
+            continue; // E is one more than the estimate
+        }
+        if (integer < kTenTo17) {
+            return std::nullopt; // never: the estimate is at most E
+        }
+        auto digits = static_cast<std::uint64_t>(integer) + (roundUp ? 1U : 0U);
+        int exponent = decimal;
+        if (digits == kTenTo18) {
+            digits = kTenTo17; // 99…9 rounded up to the next power of ten
+            ++exponent;
+        }
+        Digits18 result{};
+        for (std::size_t i = result.digits.size(); i > 0; i -= 2) {
+            std::memcpy(&result.digits[i - 2], &kDigitPairs[(digits % 100) * 2], 2);
+            digits /= 100;
+        }
+        result.exponent = exponent;
+        return result;
+    }
+#else
+    (void)value; // no 128-bit integers here: the general way
+#endif
+    return std::nullopt;
+}
+
 Digits18 significantDigits(Extended magnitude) {
     Digits18 result{};
     const double asDouble = magnitude.toDouble();
@@ -224,6 +370,9 @@ Digits18 significantDigits(Extended magnitude) {
     if (Extended(asDouble) != magnitude) {
         result.exponent = magnitude.decimalDigits(result.digits);
         return result;
+    }
+    if (const std::optional<Digits18> exact = exactDigits(asDouble)) {
+        return *exact;
     }
     std::array<char, 32> buffer{};
     const std::to_chars_result written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
@@ -293,38 +442,45 @@ RoundedDigits roundTo(const Digits18& d, int kept) {
 constexpr int kFixedDecimals = 11;
 constexpr int kScientificDigits = 11;
 
+// Each pattern's digits are gathered in place and appended in a few pieces.
 void appendFixed(std::string& out, const RoundedDigits& r, std::string_view separator) {
-    const auto digitAt = [&r](int position) {
-        return position >= 0 ? r.at(static_cast<std::size_t>(position)) : '0';
-    };
     if (r.empty() || r.exponent < 0) {
         out.push_back('0');
     } else {
-        for (int i = 0; i <= r.exponent; ++i) {
-            out.push_back(digitAt(i));
-        }
+        const auto integerDigits = static_cast<std::size_t>(r.exponent) + 1;
+        const std::size_t given = std::min(integerDigits, r.count);
+        out.append(r.digits.data(), given);
+        out.append(integerDigits - given, '0');
     }
     out.append(separator);
+    std::array<char, kFixedDecimals> decimals{};
     for (int place = 1; place <= kFixedDecimals; ++place) {
-        out.push_back(r.empty() ? '0' : digitAt(r.exponent + place));
+        const int position = r.exponent + place;
+        decimals[static_cast<std::size_t>(place - 1)] =
+            r.empty() || position < 0 ? '0' : r.at(static_cast<std::size_t>(position));
     }
+    out.append(decimals.data(), decimals.size());
 }
 
 void appendScientific(std::string& out, const RoundedDigits& r, std::string_view separator) {
     out.push_back(r.at(0));
     out.append(separator);
+    // The other ten digits, " E", the exponent's sign and at least two digits.
+    std::array<char, kScientificDigits - 1 + 3 + 8> rest{};
+    char* at = rest.data();
     for (std::size_t i = 1; i < kScientificDigits; ++i) {
-        out.push_back(r.at(i));
+        *at++ = r.at(i);
     }
     const int exponent = r.empty() ? 0 : r.exponent;
-    out.append(exponent < 0 ? " E-" : " E+");
+    *at++ = ' ';
+    *at++ = 'E';
+    *at++ = exponent < 0 ? '-' : '+';
     const int magnitude = std::abs(exponent);
     if (magnitude < 10) {
-        out.push_back('0');
+        *at++ = '0';
     }
-    std::array<char, 8> text{};
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), magnitude);
-    out.append(text.data(), written.ptr);
+    at = std::to_chars(at, rest.data() + rest.size(), magnitude).ptr;
+    out.append(rest.data(), at);
 }
 
 } // namespace
@@ -348,27 +504,41 @@ ReadResult scanNumber(std::string_view text, DecimalSeparator separator) noexcep
     case Range::Within:
         break;
     }
-    const Extended magnitude = roundToExtended(*significand, significand->decimalExponent);
+    const std::optional<Extended> exact =
+        exactQuotientOrProduct(*significand, significand->decimalExponent);
+    const Extended magnitude =
+        exact ? *exact : roundToExtended(*significand, significand->decimalExponent);
     if (!magnitude.isFinite()) {
         return notANumber;
     }
     return {ReadStatus::Ok, parts->negative ? -magnitude : magnitude};
 }
 
+std::string notANumberMessage(std::string_view text) {
+    std::string message;
+    message.reserve(text.size() + 40);
+    message.push_back('\'');
+    message.append(text);
+    message.append("' is not a valid floating point value");
+    return message;
+}
+
 Extended readNumber(std::string_view text, DecimalSeparator separator) {
     const ReadResult result = scanNumber(text, separator);
     if (result.status != ReadStatus::Ok) {
-        std::string message;
-        message.reserve(text.size() + 40);
-        message.push_back('\'');
-        message.append(text);
-        message.append("' is not a valid floating point value");
-        throw EConvertError(message);
+        throw EConvertError(notANumberMessage(text));
     }
     return result.value;
 }
 
 std::string formatPattern(Pattern pattern, Extended value, DecimalSeparator separator) {
+    std::string out;
+    formatPatternInto(out, pattern, value, separator);
+    return out;
+}
+
+void formatPatternInto(std::string& out, Pattern pattern, Extended value,
+                       DecimalSeparator separator) {
     if (!value.isFinite()) {
         throw EInvalidOp();
     }
@@ -380,8 +550,7 @@ std::string formatPattern(Pattern pattern, Extended value, DecimalSeparator sepa
         rounded = roundTo(digits, kept);
     }
 
-    std::string out;
-    out.reserve(24);
+    out.clear();
     if (value.signBit() && !rounded.empty()) {
         out.push_back('-');
     }
@@ -391,7 +560,6 @@ std::string formatPattern(Pattern pattern, Extended value, DecimalSeparator sepa
     } else {
         appendScientific(out, rounded, separator.text());
     }
-    return out;
 }
 
 } // namespace TRAMELO_EXTENDED_NAMESPACE

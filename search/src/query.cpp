@@ -9,6 +9,7 @@
 #include <charconv>
 #include <span>
 #include <system_error>
+#include <utility>
 
 namespace tramelo::search {
 namespace {
@@ -67,32 +68,27 @@ std::string_view shortForm(const Unit& unit) noexcept {
 // The first unit for which match(unit) holds, when it is the only one.
 template <typename Match> UnitRef onlyUnit(Match match) noexcept {
     UnitRef found;
-    std::size_t index = 0;
     for (const CategoryInfo& category : categories()) {
         for (const Unit& unit : category.units) {
             if (match(unit)) {
                 if (found) {
                     return {};
                 }
-                found = {&category, &unit, index};
+                found = {&category, &unit};
             }
-            ++index;
         }
     }
     return found;
 }
 
-// The unit at a position of its category's list.
-UnitRef unitInCategory(const CategoryInfo& category, std::size_t position) noexcept {
-    std::size_t index = position;
-    for (const CategoryInfo& before : categories()) {
-        if (&before == &category) {
-            break;
-        }
-        index += before.units.size();
-    }
-    return {&category, &category.units[position], index};
-}
+// The keys of the units that earlier releases' ids name by a place in the
+// catalogue as it stood then: categories in order, units in list order. The
+// list is closed: units added since have keys only.
+constexpr std::array<std::string_view, 32> kUnitsByOldPlace{
+    "m",     "yd",     "ft",     "in",    "mile",      "n-mile",    "A",   "versta",
+    "m2",    "ar",     "ha",     "barn",  "yd2",       "acre",      "l",   "dm3",
+    "m3",    "gal-UK", "gal-US", "pt-UK", "liq-pt-US", "barrel-US", "kg",  "lb",
+    "grain", "oz",     "degC",   "degF",  "K",         "km-h",      "m-s", "mph"};
 
 // The words joined by single blanks.
 std::string joinWords(std::span<const std::string_view> words) {
@@ -132,7 +128,7 @@ std::optional<std::string> convert(std::string_view number, const UnitRef& sourc
 Answer makeAnswer(std::string_view number, const UnitRef& source, const UnitRef& target,
                   std::string value, bool targetNamed) {
     Answer answer;
-    answer.id = std::to_string(source.index) + ':' + std::to_string(target.index) + ':';
+    answer.id = std::string(source.unit->key) + ':' + std::string(target.unit->key) + ':';
     answer.id += number;
     answer.name = std::string(number) + ' ' + std::string(source.unit->name) + " = " + value + ' ' +
                   std::string(target.unit->name);
@@ -142,8 +138,9 @@ Answer makeAnswer(std::string_view number, const UnitRef& source, const UnitRef&
     return answer;
 }
 
-// A catalogue index as an id writes it: decimal digits, no leading zero.
-std::optional<std::size_t> parseIndex(std::string_view text) noexcept {
+// An old id's place in the catalogue as it wrote it: decimal digits, no
+// leading zero.
+std::optional<std::size_t> parsePlace(std::string_view text) noexcept {
     if (text.empty() || text.size() > 3 || (text.size() > 1 && text.front() == '0')) {
         return std::nullopt;
     }
@@ -153,6 +150,25 @@ std::optional<std::size_t> parseIndex(std::string_view text) noexcept {
         return std::nullopt;
     }
     return value;
+}
+
+// The unit that an old id's place names; empty past the closed list.
+UnitRef unitAtOldPlace(std::size_t place) noexcept {
+    return place < kUnitsByOldPlace.size() ? unitForKey(kUnitsByOldPlace[place]) : UnitRef{};
+}
+
+// The two units of an id's fields: both keys, or both old places.
+std::optional<std::pair<UnitRef, UnitRef>> unitsOfId(std::string_view source,
+                                                     std::string_view target) noexcept {
+    const auto sourcePlace = parsePlace(source);
+    const auto targetPlace = parsePlace(target);
+    if (sourcePlace && targetPlace) {
+        return std::pair(unitAtOldPlace(*sourcePlace), unitAtOldPlace(*targetPlace));
+    }
+    if (sourcePlace || targetPlace) {
+        return std::nullopt;
+    }
+    return std::pair(unitForKey(source), unitForKey(target));
 }
 
 } // namespace
@@ -195,15 +211,9 @@ UnitRef unitForQueryText(std::string_view text) noexcept {
     });
 }
 
-UnitRef unitAt(std::size_t index) noexcept {
-    std::size_t first = 0;
-    for (const CategoryInfo& category : categories()) {
-        if (index < first + category.units.size()) {
-            return {&category, &category.units[index - first], index};
-        }
-        first += category.units.size();
-    }
-    return {};
+UnitRef unitForKey(std::string_view key) noexcept {
+    const Unit* unit = findUnitByKey(key);
+    return unit != nullptr ? UnitRef{&categoryInfo(unit->category), unit} : UnitRef{};
 }
 
 bool isConnector(std::string_view word) noexcept {
@@ -284,7 +294,7 @@ std::vector<Answer> answerQuery(std::string_view query, DecimalSeparator separat
             if (offered == kMaxOtherUnits) {
                 break;
             }
-            const UnitRef target = unitInCategory(category, position);
+            const UnitRef target{&category, &category.units[position]};
             if (target == reading.source) {
                 continue;
             }
@@ -306,14 +316,12 @@ std::optional<Answer> answerForId(std::string_view id, DecimalSeparator separato
     if (second == std::string_view::npos) {
         return std::nullopt;
     }
-    const auto sourceIndex = parseIndex(id.substr(0, first));
-    const auto targetIndex = parseIndex(id.substr(first + 1, second - first - 1));
+    const auto units = unitsOfId(id.substr(0, first), id.substr(first + 1, second - first - 1));
     const std::string_view number = id.substr(second + 1);
-    if (!sourceIndex || !targetIndex) {
+    if (!units) {
         return std::nullopt;
     }
-    const UnitRef source = unitAt(*sourceIndex);
-    const UnitRef target = unitAt(*targetIndex);
+    const auto& [source, target] = *units;
     if (!source || !target || source.category != target.category) {
         return std::nullopt;
     }
@@ -326,7 +334,9 @@ std::optional<Answer> answerForId(std::string_view id, DecimalSeparator separato
         return std::nullopt;
     }
     // The id does not record whether the query named the target unit.
-    return makeAnswer(number, source, target, std::move(*value), true);
+    Answer answer = makeAnswer(number, source, target, std::move(*value), true);
+    answer.id = std::string(id);
+    return answer;
 }
 
 } // namespace tramelo::search

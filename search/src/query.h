@@ -36,12 +36,10 @@ namespace tramelo::search {
 // At most this many other units answer a query without a target unit.
 inline constexpr std::size_t kMaxOtherUnits = 4;
 
-// A unit of the catalogue with its category and its place in the whole
-// catalogue (categories in order, units in list order: 0 is "m", 31 "mph").
+// A unit of the catalogue with its category.
 struct UnitRef {
     const CategoryInfo* category = nullptr;
     const Unit* unit = nullptr;
-    std::size_t index = 0;
 
     [[nodiscard]] explicit operator bool() const noexcept { return unit != nullptr; }
     friend bool operator==(const UnitRef& a, const UnitRef& b) noexcept { return a.unit == b.unit; }
@@ -64,8 +62,8 @@ struct Reading {
 // The unit that a query text names (see above), or an empty UnitRef.
 [[nodiscard]] UnitRef unitForQueryText(std::string_view text) noexcept;
 
-// The unit at a catalogue index, or an empty UnitRef past the last one.
-[[nodiscard]] UnitRef unitAt(std::size_t index) noexcept;
+// The unit whose key (Unit::key) is key exactly, or an empty UnitRef.
+[[nodiscard]] UnitRef unitForKey(std::string_view key) noexcept;
 
 [[nodiscard]] bool isConnector(std::string_view word) noexcept;
 
@@ -73,9 +71,12 @@ struct Reading {
 // The readings point into query.
 [[nodiscard]] std::vector<Reading> readQuery(std::string_view query, DecimalSeparator separator);
 
-// One result as the desktop shows it.
+// One result as the desktop shows it. Its id, which the desktop hands back
+// to ask for the result again, is "SOURCE:TARGET:NUMBER": the two units' keys
+// and the number as typed ("mile:n-mile:1"). Keys stay when units are added,
+// so an id names the same conversion in every release.
 struct Answer {
-    std::string id;           // "4:5:1": source and target index, the number as typed
+    std::string id;           // "mile:n-mile:1"
     std::string name;         // "1 mile = 0.86897624190 n mile"
     std::string description;  // the category's caption, "Délka"
     std::string value;        // "0.86897624190": the result box's text, blank trimmed
@@ -90,7 +91,10 @@ struct Answer {
 
 // The result that an Answer's id stands for, computed again (targetNamed is
 // true, as the id does not record it); nothing for an id that answerQuery
-// could not have made, or whose conversion faults.
+// could not have made, or whose conversion faults. The id of earlier releases,
+// the units' places in the catalogue as it then stood ("4:5:1"), still names
+// the units it named then: a desktop may hold such ids while the provider is
+// updated under it. The answer's id is the id as given.
 [[nodiscard]] std::optional<Answer> answerForId(std::string_view id, DecimalSeparator separator);
 
 } // namespace tramelo::search

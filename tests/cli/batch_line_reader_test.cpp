@@ -103,17 +103,24 @@ TEST(CliBatchLineReader, SyntaxErrorsSayWhereTheyStoppedAndWhatTheyFound) {
 
 // The answer quotes the reader's text, bytes that are not UTF-8 made U+FFFD.
 TEST(CliBatchLineReader, SyntaxErrorAnswersQuoteTheReadersText) {
+    const std::string invalid = "{\"a\xff\":1}";
+    BatchLineReader reader;
+    ASSERT_FALSE(reader.read(invalid));
+    std::string quoted = reader.problem();
+    quoted.replace(quoted.find('\xff'), 1, "\uFFFD");
+
     const ToolRun run =
-        runTool({"--batch"}, std::string(kSyntaxCases[0].line) + "\n" + "{\"a\xff\":1}\n");
+        runTool({"--batch"}, std::string(kSyntaxCases[0].line) + "\n" + invalid + "\n");
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(
-        run.out,
-        R"({"outcome":"error","text":"invalid JSON: expected ',' or '}' at byte 57, found 'x'"})"
-        "\n"
-        R"({"outcome":"error","text":"invalid JSON: bytes that are not UTF-8 in a string at byte 4, found ')"
-        "\uFFFD"
-        R"(\":1}'"})"
-        "\n");
+    std::istringstream answers(run.out);
+    for (const std::string& text : {kSyntaxCases[0].problem, quoted}) {
+        std::string answer;
+        ASSERT_TRUE(std::getline(answers, answer));
+        const auto parsed = nlohmann::json::parse(answer);
+        EXPECT_EQ(parsed.at("outcome"), "error") << answer;
+        EXPECT_EQ(parsed.at("text"), text) << answer;
+    }
+    EXPECT_EQ(answers.peek(), std::char_traits<char>::eof()) << run.out;
 }
 
 struct ExcerptCase {

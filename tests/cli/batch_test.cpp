@@ -3,6 +3,7 @@
 // for the whole batch.
 #include "core_texts.h"
 #include "run_tool.h"
+#include "session_answers.h"
 
 #include "tramelo/cli/batch.h"
 #include "tramelo/convert_command.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -163,6 +166,62 @@ TEST(CliBatch, WorkingValuesCarryOverFromLineToLine) {
     }
     // Negative zero is written with its sign, and as a floating number.
     EXPECT_NE(output[10].find(R"("base":-0.0,"value":-0.0})"), std::string::npos) << output[10];
+}
+
+// The answer format: an answer of each outcome has exactly the fields that
+// kAnswerFields gives its outcome, in the table's order, each of its type.
+TEST(CliBatch, AnswersHaveTheirOutcomesFieldsInOrder) {
+    using tramelo::cli::kAnswerFields;
+    using tramelo::cli::Outcome;
+    const std::pair<std::string, Outcome> cases[] = {
+        {R"({"category":"length","input":"1","from":"mile","to":"n mile"})", Outcome::Result},
+        {R"({"category":"length","input":"1","from":"m","to":"[vyberte]"})", Outcome::Message},
+        {R"({"category":"length","input":"","from":"m","to":"ft"})", Outcome::Message},
+        {R"({"category":"length","input":"abc","from":"m","to":"ft"})", Outcome::Fault},
+        {R"({"category":"length","input":"1e400","from":"m","to":"ft"})", Outcome::Fault},
+        {"not json", Outcome::Error},
+        {R"({"category":"lenght","input":"1","from":"m","to":"ft"})", Outcome::Error},
+        {"", Outcome::Error},
+    };
+    std::array<bool, tramelo::cli::kOutcomeCount> seen{};
+    tramelo::cli::BatchSession session({});
+    for (const auto& [line, outcome] : cases) {
+        std::string output;
+        session.handleLine(line, output);
+        SCOPED_TRACE(line + "\n -> " + output);
+        ASSERT_EQ(std::count(output.begin(), output.end(), '\n'), 1);
+        ASSERT_TRUE(output.ends_with('\n'));
+        const auto answer = nlohmann::ordered_json::parse(output);
+        const auto index = static_cast<std::size_t>(outcome);
+        seen.at(index) = true;
+
+        std::vector<std::string> expected;
+        for (const tramelo::cli::AnswerField& field : kAnswerFields) {
+            if (field.given.at(index)) {
+                expected.emplace_back(field.name);
+            }
+        }
+        std::vector<std::string> names;
+        for (const auto& item : answer.items()) {
+            const std::string& name = item.key();
+            const auto& value = item.value();
+            names.push_back(name);
+            const auto* field = std::find_if(kAnswerFields.begin(), kAnswerFields.end(),
+                                             [&](const auto& f) { return f.name == name; });
+            ASSERT_NE(field, kAnswerFields.end()) << name;
+            if (field->type == "string") {
+                EXPECT_TRUE(value.is_string()) << name;
+            } else {
+                ASSERT_EQ(field->type, "number");
+                EXPECT_TRUE(value.is_number_float()) << name;
+            }
+        }
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(answer.at("outcome"), tramelo::cli::kOutcomeNames.at(index));
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_TRUE(seen.at(i)) << "no case of outcome " << tramelo::cli::kOutcomeNames.at(i);
+    }
 }
 
 // Lines that can't be taken as a command. Each is answered with an error line
@@ -446,16 +505,12 @@ TEST(CliBatch, InputWithNulIsAFault) {
 }
 
 TEST(CliBatch, LineEndsAndTheLastLineWithoutOne) {
-    const ToolRun run =
-        runTool({"--batch"}, "{\"category\":\"mass\",\"input\":\"1\",\"from\":\"lb\",\"to\":"
-                             "\"kg\"}\r\n"
-                             R"({"category":"mass","input":"2","from":"lb","to":"kg"})");
+    const std::string first = R"({"category":"mass","input":"1","from":"lb","to":"kg"})";
+    const std::string second = R"({"category":"mass","input":"2","from":"lb","to":"kg"})";
+    const ToolRun run = runTool({"--batch"}, first + "\r\n" + second);
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.out,
-              R"({"outcome":"result","text":" 0.45359237000","base":0.45359237,"value":0.45359237})"
-              "\n"
-              R"({"outcome":"result","text":" 0.90718474000","base":0.90718474,"value":0.90718474})"
-              "\n");
+    EXPECT_EQ(run.out, SessionAnswers()({first, second}));
+    EXPECT_EQ(Json::parse(splitLines(run.out).at(1)).at("outcome"), "result") << run.out;
 }
 
 TEST(CliBatch, SeparatorOptionIsTheBatchDefault) {
@@ -513,8 +568,7 @@ TEST(CliBatch, FailedInputStopsTheBatchAfterTheAnswersSoFar) {
     const std::pair<std::streambuf*, std::string> cases[] = {
         {nullptr, ""}, // no stream buffer at all
         {&failsAtOnce, ""},
-        {&failsAfterALine, R"({"outcome":"result","text":" 1.00000000000","base":1.0,"value":1.0})"
-                           "\n"},
+        {&failsAfterALine, SessionAnswers()({line})},
     };
     for (const auto& [source, answers] : cases) {
         SCOPED_TRACE(answers);

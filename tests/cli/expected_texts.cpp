@@ -6,7 +6,13 @@
 // changes what they expect too.
 //   tramelo_cli_expected_texts no_value|no_units|placeholder|overflow|help
 //   tramelo_cli_expected_texts reading_fault TEXT
+//   tramelo_cli_expected_texts batch_answer LINE
+//   tramelo_cli_expected_texts overlong_answer BYTES START
+// batch_answer is the answer line a new batch gives LINE; overlong_answer the
+// one it gives a line of BYTES bytes beyond the line limit that starts with
+// START.
 #include "core_texts.h"
+#include "tramelo/cli/batch.h"
 #include "tramelo/cli/run_cli.h"
 #include "tramelo/convert_command.h"
 #include "tramelo/number_text.h"
@@ -45,6 +51,11 @@ int main(int argc, char** argv) {
         text = help();
     } else if (name == "reading_fault" && argc == 3) {
         text = tramelo::test::readingFault(argv[2]);
+    } else if (name == "batch_answer" && argc == 3) {
+        tramelo::cli::BatchSession(tramelo::DecimalSeparator()).handleLine(argv[2], text);
+    } else if (name == "overlong_answer" && argc == 4) {
+        tramelo::cli::BatchSession::handleOverlongLine(argv[3], std::stoul(argv[2]),
+                                                       tramelo::cli::kMaxLineBytes, text);
     }
     if (text.empty()) {
         std::cerr << "tramelo_cli_expected_texts: no text named '" << name << "'\n";

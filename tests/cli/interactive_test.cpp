@@ -2,7 +2,11 @@
 // The real tramelo-convert --batch driven through pipes as an interactive
 // client drives it: writes that split lines anywhere, an answer awaited before
 // the next line is complete. An answer that doesn't come within the time limit
-// means the tool is waiting for input while holding an answer back.
+// means the tool is waiting for input while holding an answer back. What each
+// answer says is BatchSession's to decide: the stream is held against what
+// handleLine answers for the same lines.
+#include "session_answers.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,8 +34,6 @@ using namespace std::chrono_literals;
 constexpr auto kPatience = 20s;
 
 const std::string kMileLine = R"({"category":"length","input":"1","from":"mile","to":"m"})";
-const std::string kMileAnswer =
-    R"({"outcome":"result","text":" 1.6093440000 E+03","base":1609.344,"value":1609.344})";
 
 std::string describeError(int code) {
     return std::system_category().message(code);
@@ -158,47 +160,43 @@ private:
 };
 
 TEST(CliInteractive, AnswerComesWhileTheNextLineIsIncomplete) {
+    const std::string second = R"({"category":"length","input":"2","from":"m","to":"m"})";
+    SessionAnswers answers;
     BatchProcess tool;
-    tool.write(kMileLine + "\n" + R"({"category":"length","inp)");
-    EXPECT_EQ(tool.readLines(1), kMileAnswer + "\n");
+    tool.write(kMileLine + "\n" + second.substr(0, 25));
+    EXPECT_EQ(tool.readLines(1), answers({kMileLine}));
 
-    tool.write(R"(ut":"2","from":"m","to":"m"})"
-               "\n");
-    EXPECT_EQ(tool.readLines(1),
-              R"({"outcome":"result","text":" 2.00000000000","base":2.0,"value":2.0})"
-              "\n");
+    tool.write(second.substr(25) + "\n");
+    EXPECT_EQ(tool.readLines(1), answers({second}));
     tool.closeInput();
     EXPECT_EQ(tool.readLines(1), "");
     EXPECT_EQ(tool.exitCode(), 0);
 }
 
 TEST(CliInteractive, EveryCompleteLineOfABurstIsAnsweredBeforeTheToolWaits) {
+    const std::string last = R"({"category":"length","input":"3","from":"m","to":"m"})";
+    SessionAnswers answers;
     BatchProcess tool;
     std::string burst;
+    std::string expected;
     // Few enough that the lines and the answers all fit into the pipes, so
     // that writing them all before reading can't block.
     constexpr std::size_t kLines = 600;
     for (std::size_t i = 0; i < kLines; ++i) {
         burst += kMileLine;
         burst += '\n';
+        expected += answers({kMileLine});
     }
     // The burst ends inside a line, and its writes cut lines anywhere.
-    burst += R"({"category":"length","input":"3","from":"m","to":"m")";
+    burst += last.substr(0, last.size() - 1);
     for (std::size_t at = 0; at < burst.size(); at += 4093) {
         tool.write(std::string_view(burst).substr(at, 4093));
-    }
-    std::string expected;
-    for (std::size_t i = 0; i < kLines; ++i) {
-        expected += kMileAnswer;
-        expected += '\n';
     }
     EXPECT_EQ(tool.readLines(kLines), expected);
 
     tool.write("}");
     tool.closeInput(); // the last line ends without a line end
-    EXPECT_EQ(tool.readLines(1),
-              R"({"outcome":"result","text":" 3.00000000000","base":3.0,"value":3.0})"
-              "\n");
+    EXPECT_EQ(tool.readLines(1), answers({last}));
     EXPECT_EQ(tool.exitCode(), 0);
 }
 
@@ -208,7 +206,7 @@ TEST(CliInteractive, LineWrittenByteByByte) {
         tool.write(std::string_view(&c, 1));
         std::this_thread::sleep_for(1ms);
     }
-    EXPECT_EQ(tool.readLines(1), kMileAnswer + "\n");
+    EXPECT_EQ(tool.readLines(1), SessionAnswers()({kMileLine}));
     tool.closeInput();
     EXPECT_EQ(tool.exitCode(), 0);
 }

@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the built tramelo-convert once and checks its exit code and output.
 #   cmake -DTOOL=<path> -DARGS=<arguments separated by |> -DCODE=<exit code>
-#         [-DSTDOUT=<regex>] [-DSTDERR=<regex>] [-DINPUT=<file>]
+#         [-DSTDOUT=<regex>] [-DSTDERR=<regex>] [-DLINES=<count>] [-DINPUT=<file>]
 #         [-DLOCALE=<locale the run needs>] [-DTEXTS=<path>] -P run_binary.cmake
 # The output regexes must match the whole stream; an empty one (-DSTDOUT=)
-# expects the stream to be empty, an absent one leaves it unchecked. With TEXTS, the program
+# expects the stream to be empty, an absent one leaves it unchecked. LINES is
+# the number of lines standard output must have, each ended with a newline.
+# With TEXTS, the program
 # that prints the texts the runs expect (expected_texts.cpp), "@{name}" or
 # "@{name argument}" in ARGS, STDOUT and STDERR stands for the text it prints
 # for that name; in STDOUT and STDERR it matches that text literally.
@@ -71,4 +73,11 @@ foreach(stream out err)
         message(SEND_ERROR "std${stream} does not match ^${${expected_var}}$")
     endif()
 endforeach()
+if(DEFINED LINES)
+    string(REGEX MATCHALL "\n" newlines "${out}")
+    list(LENGTH newlines count)
+    if(NOT count EQUAL LINES OR (NOT out STREQUAL "" AND NOT out MATCHES "\n$"))
+        message(SEND_ERROR "stdout has ${count} lines ended with a newline, expected ${LINES}")
+    endif()
+endif()
 message("stdout: [${out}]\nstderr: [${err}]")

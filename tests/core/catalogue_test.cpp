@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tramelo {
@@ -144,6 +145,55 @@ TEST(Catalogue, LookUpIsExactAndPerCategory) {
         if (unit != nullptr) {
             EXPECT_EQ(unit->name, c.text);
         }
+    }
+}
+
+// The keys are the units' identities in the search provider's result ids and
+// the fuzz seeds: these must never change, whatever is added around them.
+TEST(Catalogue, KeysNameTheirUnitsForGood) {
+    const std::pair<const char*, const char*> keys[] = {
+        {"m", "m"},
+        {"yd", "yd"},
+        {"ft", "ft"},
+        {"in", "in"},
+        {"mile", "mile"},
+        {"n-mile", "n mile"},
+        {"A", "A"},
+        {"versta", "versta"},
+        {"m2", "m^2"},
+        {"ar", "ar"},
+        {"ha", "ha"},
+        {"barn", "barn"},
+        {"yd2", "yd^2"},
+        {"acre", "acre"},
+        {"l", "l"},
+        {"dm3", "dm^3"},
+        {"m3", "m^3"},
+        {"gal-UK", "gal(UK)"},
+        {"gal-US", "gal(US)"},
+        {"pt-UK", "pt(UK)"},
+        {"liq-pt-US", "liq.pt(US)"},
+        {"barrel-US", "barrel(US)"},
+        {"kg", "kg"},
+        {"lb", "lb"},
+        {"grain", "grain"},
+        {"oz", "oz"},
+        {"degC", "°C"},
+        {"degF", "°F"},
+        {"K", "K"},
+        {"km-h", "km/h"},
+        {"m-s", "m/s"},
+        {"mph", "mph"},
+    };
+    for (const auto& [key, name] : keys) {
+        const Unit* unit = findUnitByKey(key);
+        ASSERT_NE(unit, nullptr) << key;
+        EXPECT_EQ(unit->name, name) << key;
+        EXPECT_EQ(unit->key, key);
+    }
+    // Exact keys only: not a name, not another case, no blanks.
+    for (const char* text : {"", "n mile", "N-MILE", "mile ", "degc", "°C", "m^2", "[vyberte]"}) {
+        EXPECT_EQ(findUnitByKey(text), nullptr) << '"' << text << '"';
     }
 }
 

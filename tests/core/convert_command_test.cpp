@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <string>
 
 namespace tramelo {
@@ -230,6 +233,56 @@ TEST_F(ConvertCommandTest, OverflowLeavesTheWorkingValueThatWasToBeStored) {
     } catch (const EMathError& error) {
         EXPECT_EQ(error.message(), test::overflowFault());
         EXPECT_STREQ(error.kind(), "EOverflow");
+    }
+}
+
+// The run that returns its faults does what the raising one does: the same
+// outcome, text and fault, and the same working values after every step.
+TEST(ConvertCommandWithoutRaising, SameOutcomesTextsAndWorkingValuesAsTheRaisingRun) {
+    using Status = ConvertCommand::Status;
+    struct Step {
+        ConvertRequest request;
+        Status status;
+    };
+    const Step steps[] = {
+        {{Category::Length, "2", "m", "yd", {}}, Status::Result},
+        {{Category::Length, "abc", "m", "yd", {}}, Status::NotANumber},
+        {{Category::Length, "1e300", "m", "A", {}}, Status::Overflow}, // on the target side
+        {{Category::Length, "1e400", "m", "m", {}}, Status::Overflow}, // on the source side
+        {{Category::Length, "", "m", "m", {}}, Status::Message},
+        {{Category::Mass, "1", kPlaceholder, "lb", {}}, Status::Message},
+        {{Category::Speed, "-1,5", "km/h", "mph", DecimalSeparator::fromText(",")}, Status::Result},
+        {{Category::Speed, "-1,5", "km/h", "mph", {}}, Status::NotANumber},
+        {{Category::Temperature, "2000", "°C", "K", {}}, Status::Result}, // scientific
+    };
+    ConvertCommand raising;
+    ConvertCommand returning;
+    std::string text = "left from before";
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.request.input) + " " + std::string(step.request.source) +
+                     " -> " + std::string(step.request.target));
+        std::string expectedText;
+        std::string expectedKind;
+        try {
+            const ConvertOutcome outcome = raising.run(step.request);
+            expectedText = outcome.text;
+            expectedKind = outcome.kind == Kind::Result ? "result" : "message";
+        } catch (const Exception& fault) {
+            expectedText = fault.message();
+            expectedKind = fault.kind();
+        }
+        const Status status = returning.runWithoutRaising(step.request, text);
+        EXPECT_EQ(status, step.status);
+        const std::map<Status, std::string> kinds{{Status::Result, "result"},
+                                                  {Status::Message, "message"},
+                                                  {Status::NotANumber, EConvertError::kKind},
+                                                  {Status::Overflow, EOverflow::kKind}};
+        EXPECT_EQ(kinds.at(status), expectedKind);
+        EXPECT_EQ(text, expectedText);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(returning.baseValue()),
+                  std::bit_cast<std::uint64_t>(raising.baseValue()));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(returning.resultValue()),
+                  std::bit_cast<std::uint64_t>(raising.resultValue()));
     }
 }
 

@@ -63,6 +63,37 @@ TEST(Differential, ReadingMatchesMpfrAtExtendedPrecision) {
     EXPECT_GT(read, 3000);
 }
 
+// Up to 19 significant digits with a power of ten up to 10^27 take a shorter
+// way than longer digits or larger powers: both sides of those bounds, held
+// against MPFR.
+TEST(Differential, ReadingAroundTheExactProductsBoundsMatchesMpfr) {
+    std::mt19937_64 rng(20270103);
+    int read = 0;
+    for (int digits = 1; digits <= 21; ++digits) {
+        for (int exponent = -31; exponent <= 31; ++exponent) {
+            for (int i = 0; i < 6; ++i) {
+                // A first digit that is not zero, so that all of them count.
+                std::string text(1, static_cast<char>('1' + rng() % 9));
+                text += randomDigits(rng, digits - 1);
+                if (i == 0) {
+                    text.assign(static_cast<std::size_t>(digits), '9');
+                }
+                text += 'e';
+                text += std::to_string(exponent);
+                Mpfr expected = Mpfr::extended();
+                ASSERT_TRUE(expected.read(text)) << text;
+                const ReadResult result = scanNumber(text, DecimalSeparator());
+                ASSERT_EQ(result.status, ReadStatus::Ok) << text;
+                EXPECT_EQ(result.value.bits(), expected.asExtended().bits())
+                    << text << " read as " << ::testing::PrintToString(result.value) << ", MPFR "
+                    << ::testing::PrintToString(expected.asExtended());
+                ++read;
+            }
+        }
+    }
+    EXPECT_EQ(read, 21 * 63 * 6);
+}
+
 // The writer's rules computed another way: MPFR gives the 18 significant
 // digits, GMP integer arithmetic rounds them half up to the pattern's place.
 std::string referenceText(double value, Pattern pattern) {

@@ -54,6 +54,7 @@ SUPERSCRIPTS = str.maketrans("⁰¹²³⁴⁵⁶⁷⁸⁹⁻", "0123456789-")
 
 @dataclass
 class Unit:
+    key: str
     name: str
     rule: str
     factor: str
@@ -82,9 +83,9 @@ class Facts:
         for item in data["categories"]:
             category = Category(item["key"], item["caption"], [], item["common_order"])
             for unit in item["units"]:
-                category.units.append(Unit(unit["name"], unit["rule"], unit["factor"],
-                                           unit["offset"], unit.get("definition", ""),
-                                           category))
+                category.units.append(Unit(unit.get("key", ""), unit["name"], unit["rule"],
+                                           unit["factor"], unit["offset"],
+                                           unit.get("definition", ""), category))
             self.categories.append(category)
         self.units = [unit for category in self.categories for unit in category.units]
         self.messages = data["messages"]
@@ -705,31 +706,23 @@ def check_readme(report, source, facts, tool):
 
 
 def check_desktops(report, source, facts):
-    """The desktop search's ids number the units through the catalogue; the
-    calls shown give results with their names beside."""
+    """The desktop search's ids name the units by key; the calls shown give
+    results with their names beside."""
     document = DESKTOPS
     raw = (source / document).read_text(encoding="utf-8")
-    numbering = re.search(r"from `([^`]+)` = 0 to `([^`]+)` = (\d+)", raw)
-    if report.check(numbering, document, "does not say how the units are numbered "
-                    "(from `m` = 0 to `mph` = 31)"):
-        first, last, top = numbering.group(1), numbering.group(2), int(numbering.group(3))
-        report.check((first, last, top) ==
-                     (facts.units[0].name, facts.units[-1].name, len(facts.units) - 1),
-                     document, f"the units are numbered from '{first}' = 0 to '{last}' = {top}; "
-                     f"the catalogue has '{facts.units[0].name}' = 0 to "
-                     f"'{facts.units[-1].name}' = {len(facts.units) - 1}")
     check_search_ids(report, document, raw, facts)
 
 
 def check_search_ids(report, document, raw, facts):
-    """A search result's id "A:B:NUMBER" names its units by their places in
-    the catalogue; the document shows results with their names beside."""
-    shown = re.findall(r"'id': <'(\d+):(\d+):[^']*'>, 'name': <'\S+ (.+?) = \S+ (.+?)'>", raw)
-    shown += re.findall(r"\('(\d+):(\d+):[^']*', '\S+ (.+?) = \S+ (.+?)'", raw)
+    """A search result's id "SOURCE:TARGET:NUMBER" names its units by their
+    keys; the document shows results with their names beside."""
+    key = r"([A-Za-z][A-Za-z0-9-]*)"
+    shown = re.findall(rf"'id': <'{key}:{key}:[^']*'>, 'name': <'\S+ (.+?) = \S+ (.+?)'>", raw)
+    shown += re.findall(rf"\('{key}:{key}:[^']*', '\S+ (.+?) = \S+ (.+?)'", raw)
     report.check(shown, document, "shows no search result with its id")
+    by_key = {unit.key: unit.name for unit in facts.units}
     for source, target, source_name, target_name in shown:
-        said = [facts.units[int(i)].name if int(i) < len(facts.units) else None
-                for i in (source, target)]
+        said = [by_key.get(k) for k in (source, target)]
         report.check(said == [source_name, target_name], document,
                      f"the search result id {source}:{target} names units "
                      f"'{said[0]}' and '{said[1]}' in the catalogue, the result says "

@@ -146,10 +146,10 @@ def stale_document_cases(facts):
          lambda t: replace_pattern(t, r"(```console\n\$ tramelo-convert [^\n]*\n[^\n$]+)",
                                    r"\g<1>1"),
          "the example 'tramelo-convert "),
-        ("desktops_numbering", DESKTOPS,
-         lambda t: replace(t, f"= {count - 1})", f"= {count})"),
-         f"the units are numbered from '{facts.units[0].name}' = 0 to '{facts.units[-1].name}' = "
-         f"{count}"),
+        ("desktops_search_id", DESKTOPS,
+         lambda t: replace(t, "'id': <'mile:n-mile:1'>", "'id': <'yd:n-mile:1'>"),
+         "the search result id yd:n-mile names units 'yd' and 'n mile' in the catalogue, "
+         "the result says 'mile' and 'n mile'"),
         ("readme_access_keys", README,
          lambda t: replace(t, listed(item_keys, "and"), listed(moved_keys, "and")),
          f"lists the access keys of the menu {facts.category_menu['menu']['caption']} as "
@@ -247,7 +247,6 @@ def changed_program_cases(data):
     facts = Facts(data)
     count = len(facts.units)
     last = facts.categories[-1]
-    first_unit, last_unit = facts.units[0].name, facts.units[-1].name
     new_unit = next(name for name in ("kn", "knot", "kt", "new unit")
                     if all(unit.name != name for unit in facts.units))
     new_option = next(name for name in ("--precision", "--digits", "--new-option")
@@ -306,8 +305,6 @@ def changed_program_cases(data):
     return [
         ("unit_added", add_unit, [
             (README, counted), (README, no_row), (README, f"the search order of {last.caption} is"),
-            (DESKTOPS, f"the units are numbered from '{first_unit}' = 0 to '{last_unit}' = "
-                     f"{count - 1}"),
             (HELP_PAGE, counted), (HELP_PAGE, no_row),
             (HELP_PAGE, f"{last.caption}'s cell spans {span} rows and {span} rows follow; "
                         f"the category has {span + 1}"),

@@ -2,12 +2,13 @@
 // Prints, as one JSON object, every fact about the program that its documents
 // state: the categories and their units with their definitions, the common
 // order of each category, the message texts, the faults' texts, the exit
-// codes of tramelo-convert, its --help and the version, and the main window's
-// captions and access keys. With --search QUERY SEPARATOR it prints instead
-// the desktop search's answers to the query, as a JSON array. The documents'
-// generated parts are written from this output (generated.py), and the
-// documents check (check_facts.py) compares the rest of each document with
-// it, so that a document can't drift from the tables the program itself uses.
+// codes of tramelo-convert, its batch line limit and answer fields, its
+// --help and the version, and the main window's captions and access keys.
+// With --search QUERY SEPARATOR it prints instead the desktop search's answers
+// to the query, as a JSON array. The documents' generated parts are written
+// from this output (generated.py), and the documents check (check_facts.py)
+// compares the rest of each document with it, so that a document can't drift
+// from the tables the program itself uses.
 #include "tramelo/catalogue.h"
 #include "tramelo/cli/batch.h"
 #include "tramelo/cli/options.h"
@@ -101,8 +102,8 @@ void printCategory(std::ostream& out, const tramelo::CategoryInfo& category) {
     std::string_view between;
     for (const tramelo::Unit& unit : category.units) {
         const UnitFacts facts = unitFacts(unit);
-        out << between << "\n    {\"name\": " << jsonString(facts.name)
-            << ", \"rule\": " << jsonString(facts.rule)
+        out << between << "\n    {\"key\": " << jsonString(unit.key)
+            << ", \"name\": " << jsonString(facts.name) << ", \"rule\": " << jsonString(facts.rule)
             << ", \"factor\": " << jsonString(facts.factor)
             << ", \"offset\": " << jsonString(facts.offset)
             << ",\n     \"definition\": " << jsonString(facts.definition) << '}';
@@ -210,6 +211,34 @@ void printWindow(std::ostream& out) {
     out << "]}";
 }
 
+// The batch answer format: its outcomes and its fields in the order they
+// are written, each with its JSON type, the outcomes whose answers have it
+// and what it means.
+void printBatchAnswer(std::ostream& out) {
+    out << "{\"outcomes\": [";
+    std::string_view between;
+    for (const std::string_view outcome : tramelo::cli::kOutcomeNames) {
+        out << between << jsonString(outcome);
+        between = ", ";
+    }
+    out << "],\n  \"fields\": [";
+    between = "";
+    for (const tramelo::cli::AnswerField& field : tramelo::cli::kAnswerFields) {
+        out << between << "\n   {\"name\": " << jsonString(field.name)
+            << ", \"type\": " << jsonString(field.type) << ", \"outcomes\": [";
+        std::string_view outcomesBetween;
+        for (std::size_t i = 0; i < field.given.size(); ++i) {
+            if (field.given[i]) {
+                out << outcomesBetween << jsonString(tramelo::cli::kOutcomeNames[i]);
+                outcomesBetween = ", ";
+            }
+        }
+        out << "],\n    \"meaning\": " << jsonString(field.meaning) << '}';
+        between = ",";
+    }
+    out << "]}";
+}
+
 // The desktop search's answers to a query: each result's id, the text the
 // desktop shows, its description and the value it copies.
 int printSearch(std::ostream& out, std::string_view query, std::string_view separator) {
@@ -268,6 +297,8 @@ int main(int argc, char** argv) {
         between = ", ";
     }
     out << "],\n \"line_limit\": " << tramelo::cli::kMaxLineBytes;
+    out << ",\n \"batch_answer\": ";
+    printBatchAnswer(out);
     out << ",\n \"help\": " << jsonString(toolOutput({"--help"}));
     out << ",\n \"version_line\": " << jsonString(toolOutput({"--version"}));
     out << ",\n \"window\": ";

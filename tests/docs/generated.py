@@ -276,6 +276,29 @@ def roff_units(ctx):
     return "\n".join(lines)
 
 
+def answer_fields(ctx, fmt):
+    """The batch answer's fields as the batch session defines them: name, JSON
+    type, the outcomes whose answers have it, meaning; in the order written."""
+    fields = ctx.facts["batch_answer"]["fields"]
+    every = ctx.facts["batch_answer"]["outcomes"]
+
+    def where(field):
+        return "every answer" if field["outcomes"] == every else ", ".join(field["outcomes"])
+    if fmt == "markdown":
+        lines = ["| Field | Type | In answers | Meaning |", "|---|---|---|---|"]
+        lines += [f"| `{field['name']}` | {field['type']} | {where(field)} | "
+                  f"{field['meaning']} |" for field in fields]
+        return "\n".join(lines)
+    if fmt == "roff":
+        lines = []
+        for field in fields:
+            lines += [".TP", f".B {field['name']}",
+                      f"({field['type']}; {roff_escape(where(field))})",
+                      roff_escape(field["meaning"]) + "."]
+        return "\n".join(lines)
+    raise Stale("the answer's fields are written in Markdown and roff only")
+
+
 def search_order(ctx):
     lines = ["| Category | Order |", "|---|---|"]
     for category in ctx.categories:
@@ -440,6 +463,8 @@ def part_text(ctx, fmt, spec, old):
     if name == "unit-table":
         return {"markdown": markdown_unit_table, "html": html_unit_table,
                 "roff": roff_units}[fmt](ctx)
+    if name == "answer-fields":
+        return answer_fields(ctx, fmt)
     if name == "search-order":
         return search_order(ctx)
     if name == "message":
@@ -594,8 +619,9 @@ def facts_outside(ctx, document, fmt, text):
     # of the catalogue, so that a renamed or removed unit shows.
     known = {unit["name"] for unit in ctx.units}
     code_span = r"`([^`\n]+)`" if fmt == "markdown" else r"<code>(.*?)</code>"
-    list_run = re.compile(rf"{code_span}(?:,\s*(?:(?:and|or|a)\s+)?{code_span})+" if fmt in
-                          ("markdown", "html") else r"(?!x)x")
+    gap = r"(?:\s*,\s*(?:(?:and|or|a)\s+)?|\s+(?:and|or|a)\s+)"
+    list_run = re.compile(rf"{code_span}(?:{gap}{code_span})+" if fmt in ("markdown", "html")
+                          else r"(?!x)x")
     for match in list_run.finditer(rest):
         names = re.findall(code_span, match.group(0))
         if len(names) >= 3 and sum(name in known for name in names) >= 2:
@@ -604,6 +630,13 @@ def facts_outside(ctx, document, fmt, text):
                     found.append((line_of(rest, match.start()),
                                   f"the list of units names '{name}', which is not a unit "
                                   "of the catalogue; write the catalogue's names", None))
+    # The batch answer's fields named together (three or more in code).
+    field_names = {field["name"] for field in ctx.facts["batch_answer"]["fields"]}
+    for match in list_run.finditer(rest):
+        names = re.findall(code_span, match.group(0))
+        if len(names) >= 3 and all(name in field_names for name in names):
+            found.append((line_of(rest, match.start()), "a list of the batch answer's fields",
+                          "answer-fields"))
     # Examples of the tool's output.
     if fmt == "markdown":
         for match in re.finditer(r"```console\n(.*?)```", rest, re.S):

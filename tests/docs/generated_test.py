@@ -108,6 +108,9 @@ def fact_outside_cases(facts):
         ("readme_unit_list", "README.md",
          lambda t: replace(t, "`liq.pt(US)`", "`pt(US)`"),
          "the list of units names 'pt(US)', which is not a unit of the catalogue"),
+        ("readme_answer_fields", "README.md",
+         lambda t: append_line(t, "Answers have `outcome`, `text` and `base`.", "## Numbers"),
+         "a list of the batch answer's fields outside a generated part"),
         ("readme_example", "README.md",
          lambda t: append_line(t, "```console\n$ tramelo-convert --list\n```\n", "## Numbers"),
          "an example of the tool's output outside a generated part"),
@@ -145,7 +148,16 @@ def changed_program_cases(facts):
             "units": [{"name": "Pa", "rule": "identity", "factor": "1", "offset": "0",
                        "definition": "pascal, the base unit of pressure"}]})
 
+    def add_answer_field(changed):
+        answer = changed["batch_answer"]
+        answer["fields"].insert(2, {"name": "category", "type": "string",
+                                    "outcomes": answer["outcomes"][:3],
+                                    "meaning": "the category's key"})
+
     return [
+        ("answer_field_added", add_answer_field, [
+            ("README.md", f"'answer-fields' {stale}"),
+            ("packaging/man/tramelo-convert.1.in", f"'answer-fields' {stale}")]),
         ("unit_added", add_unit, [
             ("README.md", f"'unit-table' {stale}"), ("README.md", f"'unit-count' {stale}"),
             ("resources/Help.html", f"has no line for unit '{new_unit}'"),

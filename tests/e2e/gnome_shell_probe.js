@@ -1,23 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Runs inside GNOME Shell 43 (scripts/gnome-shell-session.sh): starts the
-// desktop program from its desktop entry as the dash does, reads its main
-// window through Mutter and the Shell's window tracker, asks for maximising
-// in every way a user or the window manager can, takes screenshots, and
-// writes what it found to $TRAMELO_PROBE_DIR/facts, one fact a line
-// ("scenario.key value"), for gnome_e2e.sh to judge.
-/* exported run, METRICS */
-const { Clutter, Gio, GLib, Meta, Shell } = imports.gi;
+// Runs inside GNOME Shell (scripts/gnome-shell-session.sh; Shell 43 and 45
+// or later alike): starts the desktop program from its desktop entry as the
+// dash does, reads its main window through Mutter and the Shell's window
+// tracker, asks for maximising in every way a user or the window manager
+// can, takes screenshots, and writes what it found to
+// $TRAMELO_PROBE_DIR/facts, one fact a line ("scenario.key value"), for
+// gnome_e2e.sh to judge. It judges nothing itself: which platform and title
+// bar are right depends on the Qt the program runs with, which it reports.
+import Clutter from 'gi://Clutter';
+import GdkPixbuf from 'gi://GdkPixbuf';
+import Gio from 'gi://Gio';
+import GLib from 'gi://GLib';
+import Meta from 'gi://Meta';
+import Shell from 'gi://Shell';
 
-const Scripting = imports.ui.scripting;
-const { dir, fact, waitFor, sessionReady } = imports.perf.session;
-
-var METRICS = {};
+import {dir, fact, sleep, waitFor, sessionReady} from './session.js';
 
 Gio._promisify(Gio.DBusConnection.prototype, 'call', 'call_finish');
 Gio._promisify(Shell.Screenshot.prototype, 'screenshot_area', 'screenshot_area_finish');
 
 const kDesktopId = 'org.example.Tramelo.desktop';
 const kTitle = 'Tramelo 1.0';
+const kAboutTitle = 'O aplikaci...';
 
 const rect = r => `${r.x},${r.y} ${r.width}x${r.height}`;
 
@@ -64,27 +68,64 @@ async function launch(platform) {
     return window;
 }
 
-// The Qt plugins the program has loaded: its platform and, on Wayland, the
-// title bar Qt draws.
-function loadedPlugins(pid) {
+// The libraries the program has mapped: the Qt plugins it has loaded (its
+// platform and, on Wayland, the title bar Qt draws), and the version of the
+// Qt it runs with, from the file name of its core library.
+function loadedLibraries(pid) {
     const [, bytes] = GLib.file_get_contents(`/proc/${pid}/maps`);
     const plugins = new Set();
+    let qt = 'unknown';
     for (const line of new TextDecoder().decode(bytes).split('\n')) {
-        const match = /\/plugins\/((platforms|wayland-decoration-client)\/[^/\s]+)$/.exec(line);
-        if (match)
-            plugins.add(match[1]);
+        const plugin = /\/plugins\/((platforms|wayland-decoration-client)\/[^/\s]+)$/.exec(line);
+        if (plugin)
+            plugins.add(plugin[1]);
+        const core = /\/libQt6Core\.so\.(\d+\.\d+\.\d+)$/.exec(line);
+        if (core)
+            qt = core[1];
     }
-    return [...plugins].sort().join(',') || 'none';
+    return {plugins: [...plugins].sort().join(',') || 'none', qt};
+}
+
+// The size of what the program has drawn, in the pixels of its buffer:
+// Mutter reports a Wayland window's frame in logical pixels when it lays
+// out monitors by their logical size (Mutter 48 at scale 2), the buffer has
+// what the program really drew.
+function drawnSize(window) {
+    const image = window.get_compositor_private().get_image(null);
+    return image ? `${image.getWidth()}x${image.getHeight()}` : 'none';
 }
 
 async function screenshot(name, frame) {
     const margin = 24;
-    const stream = Gio.File.new_for_path(`${dir}/${name}.png`)
+    const path = `${dir}/${name}.png`;
+    const stream = Gio.File.new_for_path(path)
         .replace(null, false, Gio.FileCreateFlags.NONE, null);
+    const x = Math.max(0, frame.x - margin);
+    const y = Math.max(0, frame.y - margin);
     await new Shell.Screenshot().screenshot_area(
-        Math.max(0, frame.x - margin), Math.max(0, frame.y - margin),
-        frame.width + 2 * margin, frame.height + 2 * margin, stream);
+        x, y, frame.width + 2 * margin, frame.height + 2 * margin, stream);
     stream.close(null);
+    // Reads the colour at a point of the frame from the picture: "rrggbb".
+    const pixbuf = GdkPixbuf.Pixbuf.new_from_file(path);
+    return (px, py) => {
+        const pixels = pixbuf.get_pixels();
+        const at = (py + frame.y - y) * pixbuf.get_rowstride() +
+            (px + frame.x - x) * pixbuf.get_n_channels();
+        return [0, 1, 2].map(i => pixels[at + i].toString(16).padStart(2, '0')).join('');
+    };
+}
+
+// Qt's adwaita title bar (Qt 6.8 and later on GNOME) draws its buttons as
+// GNOME does: 24-pixel discs, 12 pixels apart, from the right edge of the
+// frame, close first, then maximise, then minimise, those that the
+// desktop's button layout names. The colours at the lower part of the close
+// disc, at the same place of the maximise disc and on the bare bar beside
+// them: where there is no button, the bar's colour.
+function adwaitaButtons(colourAt, frame) {
+    const below = 20 + 10;
+    const disc = n => frame.width - 24 - (n - 1) * 36;
+    return `close=${colourAt(disc(1), below)} maximise=${colourAt(disc(2), below)} ` +
+        `bar=${colourAt(frame.width - 120, below)}`;
 }
 
 const now = () => GLib.get_monotonic_time();
@@ -99,31 +140,37 @@ async function makeInputDevices() {
     const seat = Clutter.get_default_backend().get_default_seat();
     pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
     keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
-    await Scripting.sleep(500);
+    await sleep(500);
 }
 
 async function click(x, y, clicks) {
     pointer.notify_absolute_motion(now(), x, y);
-    await Scripting.sleep(150);
+    await sleep(150);
     // All at once: clicks that a busy Shell passes on late would be too far
     // apart for a double click.
     for (let i = 0; i < clicks; i++) {
         pointer.notify_button(now(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.PRESSED);
         pointer.notify_button(now(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.RELEASED);
     }
-    await Scripting.sleep(200);
+    await sleep(200);
     // Out of the way of the next screenshot.
     pointer.notify_absolute_motion(now(), 0, global.screen_height - 1);
 }
 
 // Presses the keys one after the other and lets them go in reverse order,
-// all at once: a key held while the Shell is busy elsewhere would repeat.
+// 50 ms apart: Qt on Wayland loses a shortcut whose key events all come at
+// once (Alt+N opened no menu). Key repeat is off for the run (run()), so a
+// key held longer while the Shell is busy elsewhere does not repeat.
 async function keys(...keyvals) {
-    for (const keyval of keyvals)
+    for (const keyval of keyvals) {
         keyboard.notify_keyval(now(), keyval, Clutter.KeyState.PRESSED);
-    for (const keyval of keyvals.reverse())
+        await sleep(50);
+    }
+    for (const keyval of keyvals.reverse()) {
         keyboard.notify_keyval(now(), keyval, Clutter.KeyState.RELEASED);
-    await Scripting.sleep(100);
+        await sleep(50);
+    }
+    await sleep(100);
 }
 
 const activate = window => window.activate(global.display.get_current_time_roundtrip());
@@ -135,7 +182,8 @@ const maximiseRequests = {
     'window-manager': async window => window.maximize(Meta.MaximizeFlags.BOTH),
     // GNOME's shortcut.
     'super-up': async () => keys(Clutter.KEY_Super_L, Clutter.KEY_Up),
-    // A double click on the title bar.
+    // A double click on the title bar, left of the middle, away from the
+    // title and the buttons.
     'title-double-click': async (window, frame) =>
         click(frame.x + 60, frame.y + 15, 2),
     // An X11 client's _NET_WM_STATE request.
@@ -146,21 +194,45 @@ const maximiseRequests = {
         if (status !== 0)
             throw new Error(`wmctrl: ${new TextDecoder().decode(stderr)}`);
     },
-    // The maximise button of the title bar that Qt 6.4 draws on Wayland
-    // (bradient): 18 pixels wide, its middle 40 pixels left of the right
-    // edge, in the middle of the 30-pixel bar.
-    'title-button': async (window, frame) =>
+    // The maximise button of the title bar that Qt before 6.8 draws on
+    // Wayland (bradient): 18 pixels wide, its middle 40 pixels left of the
+    // right edge, in the middle of the 30-pixel bar.
+    'bradient-button': async (window, frame) =>
         click(frame.x + frame.width - 40, frame.y + 15, 1),
+    // Where the maximise button of Qt's adwaita title bar would be, in the
+    // middle of the 38-pixel bar: the bar draws none for this window, so a
+    // click there must not maximise it.
+    'adwaita-button-place': async (window, frame) =>
+        click(frame.x + frame.width - 60, frame.y + 20, 1),
 };
+
+// The requests that apply to a window: X11 clients can send _NET_WM_STATE;
+// on Wayland the title bar is Qt's, with its own buttons.
+function requestsFor(window, plugins) {
+    if (window.get_client_type() === Meta.WindowClientType.X11)
+        return ['window-manager', 'super-up', 'title-double-click', 'net-wm-state'];
+    const requests = ['window-manager', 'super-up', 'title-double-click'];
+    if (plugins.includes('wayland-decoration-client/libbradient.so'))
+        requests.unshift('bradient-button');
+    if (plugins.includes('wayland-decoration-client/libadwaita.so'))
+        requests.unshift('adwaita-button-place');
+    return requests;
+}
 
 async function tryMaximise(name, window, request) {
     const before = window.get_frame_rect();
     activate(window);
     await waitFor('focus on the window', 10, () => window.has_focus());
     let seen = false;
+    let maximisedAt = 0;
+    let undoneAt = 0;
     const watch = window.connect('notify::maximized-horizontally', () => {
-        if (window.get_maximized())
+        if (window.get_maximized()) {
             seen = true;
+            maximisedAt = now();
+        } else if (maximisedAt && !undoneAt) {
+            undoneAt = now();
+        }
     });
     try {
         await maximiseRequests[request](window, before);
@@ -174,8 +246,10 @@ async function tryMaximise(name, window, request) {
             // what is left is reported
         }
         const after = await settledFrame(window);
+        const undone = undoneAt ? ` undone_ms=${((undoneAt - maximisedAt) / 1000).toFixed(1)}` : '';
         fact(`${name}.${request}`,
-            `seen=${seen} maximized=${window.get_maximized()} frame=${rect(after)} before=${rect(before)}`);
+            `seen=${seen} maximized=${window.get_maximized()} frame=${rect(after)} ` +
+            `before=${rect(before)}${undone}`);
     } finally {
         window.disconnect(watch);
     }
@@ -184,24 +258,24 @@ async function tryMaximise(name, window, request) {
 // The same keys and clicks on a window that may be maximised, the about
 // window (a sizeable one): they maximise it, so they do reach the window
 // manager.
-async function maximisableControl(main) {
+async function maximisableControl(main, requests) {
     activate(main);
     await waitFor('focus on the main window', 10, () => main.has_focus());
-    await Scripting.sleep(300);
+    await sleep(300);
     await keys(Clutter.KEY_Alt_L, Clutter.KEY_n);
-    await Scripting.sleep(800);
+    await sleep(800);
     await keys(Clutter.KEY_o);
     let about;
     try {
         about = await waitFor('about window', 20, () => global.display.list_all_windows()
-            .find(w => w.get_title() === 'O aplikaci...'));
+            .find(w => w.get_title() === kAboutTitle));
     } catch (error) {
         const windows = global.display.list_all_windows()
             .map(w => `"${w.get_title()}" (type ${w.get_window_type()})`);
         throw new Error(`${error.message}; the windows: ${windows.join(', ')}`);
     }
     await settledFrame(about);
-    for (const request of ['super-up', 'title-double-click', 'net-wm-state']) {
+    for (const request of requests) {
         activate(about);
         await waitFor('focus on the about window', 10, () => about.has_focus());
         await maximiseRequests[request](about, about.get_frame_rect());
@@ -216,7 +290,7 @@ async function maximisableControl(main) {
     }
     about.delete(global.display.get_current_time_roundtrip());
     await waitFor('about window gone', 10, () => !global.display.list_all_windows()
-        .some(w => w.get_title() === 'O aplikaci...'));
+        .some(w => w.get_title() === kAboutTitle));
 }
 
 // Whether a process has ended: gone, or a zombie that its parent, the
@@ -245,22 +319,30 @@ async function closeWindow(name, window) {
     await waitFor('window gone', 10, () => mainWindows().length === 0);
 }
 
+// One start of the program: what the Shell sees of its window, then the
+// scenario's own work (given the window, its frame and its loaded plugins).
 async function scenario(name, platform, work) {
     try {
         const window = await launch(platform);
         const frame = window.get_frame_rect();
         const client = window.frame_rect_to_client_rect(frame);
         const app = Shell.WindowTracker.get_default().get_window_app(window);
+        const {plugins, qt} = loadedLibraries(window.get_pid());
+        fact(`${name}.qt`, qt);
         fact(`${name}.client_type`,
             window.get_client_type() === Meta.WindowClientType.X11 ? 'x11' : 'wayland');
-        fact(`${name}.client_decorated`, window.is_client_decorated());
+        // Mutter's own title bar: a frame around the client area that
+        // Mutter draws (Mutter 48 has no is_client_decorated(); the frame
+        // says the same on every version).
+        fact(`${name}.mutter_frame`, window.decorated && client.height < frame.height);
         fact(`${name}.can_maximize`, window.can_maximize());
         fact(`${name}.app_id`, app ? app.get_id() : 'none');
         fact(`${name}.wm_class`, window.get_wm_class());
-        fact(`${name}.plugins`, loadedPlugins(window.get_pid()));
+        fact(`${name}.plugins`, plugins);
         fact(`${name}.frame`, rect(frame));
         fact(`${name}.client`, `${client.width}x${client.height}`);
-        await work(window, frame);
+        fact(`${name}.drawn`, drawnSize(window));
+        await work(window, frame, plugins);
         await closeWindow(name, window);
     } catch (error) {
         fact(`${name}.error`, `${error}`.replace(/\n/g, ' '));
@@ -298,35 +380,55 @@ function xftDpi() {
     return match ? Number(match[1]) : 0;
 }
 
+function setKeyRepeat(on) {
+    new Gio.Settings({schema_id: 'org.gnome.desktop.peripherals.keyboard'})
+        .set_boolean('repeat', on);
+    Gio.Settings.sync();
+}
+
 function setColourScheme(scheme) {
-    new Gio.Settings({ schema_id: 'org.gnome.desktop.interface' })
+    new Gio.Settings({schema_id: 'org.gnome.desktop.interface'})
         .set_string('color-scheme', scheme);
     Gio.Settings.sync();
 }
 
-async function run() {
+// Every maximise request that the window's client type and title bar
+// allow, one after the other.
+async function maximiseEveryWay(name, window, plugins) {
+    for (const request of requestsFor(window, plugins))
+        await tryMaximise(name, window, request);
+}
+
+export async function run() {
     /* eslint-disable no-await-in-loop */
     await sessionReady();
     await makeInputDevices();
     fact('shell.xft_dpi', xftDpi());
+    setKeyRepeat(false);
     setColourScheme('default');
 
-    await scenario('default', null, async (window, frame) => {
-        await screenshot('light', frame);
+    await scenario('default', null, async (window, frame, plugins) => {
+        const colourAt = await screenshot('light', frame);
+        if (plugins.includes('wayland-decoration-client/libadwaita.so'))
+            fact('default.title_buttons', adwaitaButtons(colourAt, frame));
         setColourScheme('prefer-dark');
-        await Scripting.sleep(1500);
+        await sleep(1500);
         await screenshot('dark', frame);
         setColourScheme('default');
-        await Scripting.sleep(500);
-        for (const request of ['window-manager', 'super-up', 'title-double-click', 'net-wm-state'])
-            await tryMaximise('default', window, request);
-        await maximisableControl(window);
+        await sleep(500);
+        await maximiseEveryWay('default', window, plugins);
+        await maximisableControl(window, requestsFor(window, plugins)
+            .filter(r => ['super-up', 'title-double-click', 'net-wm-state'].includes(r)));
     });
-    await scenario('xcb', 'xcb', async () => {});
-    await scenario('wayland', 'wayland', async (window, frame) => {
-        await screenshot('wayland', frame);
-        for (const request of ['title-button', 'window-manager', 'super-up', 'title-double-click'])
-            await tryMaximise('wayland', window, request);
+    await scenario('xcb', 'xcb', async (window, frame, plugins) => {
+        await screenshot('xcb', frame);
+        await maximiseEveryWay('xcb', window, plugins);
+    });
+    await scenario('wayland', 'wayland', async (window, frame, plugins) => {
+        const colourAt = await screenshot('wayland', frame);
+        if (plugins.includes('wayland-decoration-client/libadwaita.so'))
+            fact('wayland.title_buttons', adwaitaButtons(colourAt, frame));
+        await maximiseEveryWay('wayland', window, plugins);
     });
 
     await setScale(2.0);

@@ -12,8 +12,8 @@
 #
 # Usage: orca_e2e.sh PATH_TO_TRAMELO PATH_TO_DOC_FACTS
 # The texts Orca must say come from the program's facts (tramelo_doc_facts).
-# With TRAMELO_ORCA_LOG set to a file name, Orca's whole debug log is copied
-# there at the end.
+# With TRAMELO_ORCA_LOG set to a file name, Orca's whole debug logs (one for
+# each walk) are copied there at the end.
 # Exit codes: 0 passed, 1 failed, 77 skipped (Orca, speech-dispatcher, the X
 # server, the D-Bus session or the accessibility bus could not be started:
 # missing, or not coming up).
@@ -112,30 +112,47 @@ exec /usr/bin/pgrep --session 0 "$@"
 EOF
 chmod +x "$work/bin/pgrep"
 
-# Orca in English, whatever the machine's language: the checks read its
-# English role names.
-LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE='' PATH="$work/bin:$PATH" \
-    setsid orca --debug-file="$work/orca.log" --user-prefs="$work/orca" \
-    >"$work/orca.out" 2>&1 &
-orca_pid=$!
-if ! wait_while_running "$orca_pid" 30 grep -qs "SPEECH OUTPUT: " "$work/orca.log"; then
-    tail -n 5 "$work/orca.out" >&2
-    skip "Orca could not be started"
-fi
-echo "ok: Orca runs and speaks"
+# Starts Orca with its debug log in $work/orca-WALK.log; 1 when it does not
+# speak within 30 s. Orca in English, whatever the machine's language: the
+# checks read its English role names.
+start_orca() {
+    local walk=$1
+    LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE='' PATH="$work/bin:$PATH" \
+        setsid orca --debug-file="$work/orca-$walk.log" --user-prefs="$work/orca" \
+        >"$work/orca-$walk.out" 2>&1 &
+    orca_pid=$!
+    if ! wait_while_running "$orca_pid" 30 grep -qs "SPEECH OUTPUT: " "$work/orca-$walk.log"; then
+        tail -n 5 "$work/orca-$walk.out" >&2
+        return 1
+    fi
+    echo "ok: Orca runs and speaks ($walk)"
+}
 
 QT_QPA_PLATFORM=offscreen "$facts" >"$work/facts.json" 2>/dev/null ||
     fail_now "the program's facts could not be read"
-"$python" "$here/orca_walk.py" "$program" "$work/orca.log" "$work" "$work/facts.json"
-status=$?
-stop_orca
-# Orca's whole debug log, kept where asked, to see why it said what it said.
+
+# Each walk starts the program anew, under an Orca of its own: Orca 48 keeps
+# the objects of a program that has ended as dead, by a key that objects of
+# the next program may get again, and then drops their names or their focus.
+failed_walks=()
+for walk in point comma; do
+    if ! start_orca "$walk"; then
+        [ "$walk" = point ] && skip "Orca could not be started"
+        fail_now "Orca could not be started again"
+    fi
+    "$python" "$here/orca_walk.py" "$program" "$work/orca-$walk.log" "$work" \
+        "$work/facts.json" "$walk" || failed_walks+=("$walk")
+    stop_orca
+done
+# Orca's whole debug logs, kept where asked, to see why it said what it said.
 if [ -n "${TRAMELO_ORCA_LOG:-}" ]; then
-    cp "$work/orca.log" "$TRAMELO_ORCA_LOG"
+    cat "$work/orca-point.log" "$work/orca-comma.log" >"$TRAMELO_ORCA_LOG"
 fi
-if [ "$status" -ne 0 ]; then
-    echo "--- what Orca said ---" >&2
-    grep -a "SPEECH OUTPUT: " "$work/orca.log" >&2
+if [ "${#failed_walks[@]}" -ne 0 ]; then
+    for walk in "${failed_walks[@]}"; do
+        echo "--- what Orca said ($walk) ---" >&2
+        grep -a "SPEECH OUTPUT: " "$work/orca-$walk.log" >&2
+    done
     # Without Qt's warning for each key event that the screen reader answered
     # late (Qt then delivers the key itself), which a slow run repeats many
     # times.

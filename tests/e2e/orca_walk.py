@@ -3,11 +3,11 @@
 """Uses the desktop program with the keyboard alone while Orca runs, and
 checks what Orca says, as a blind person hears it.
 
-Usage: orca_walk.py PATH_TO_TRAMELO ORCA_DEBUG_LOG WORK_DIR FACTS_JSON
+Usage: orca_walk.py PATH_TO_TRAMELO ORCA_DEBUG_LOG WORK_DIR FACTS_JSON WALK
 
 Orca must already run on the X server of $DISPLAY and write its debug log
-line by line to ORCA_DEBUG_LOG. The program is started twice: with the
-decimal point "." (the C locale) for the whole walk, then with the Czech
+line by line to ORCA_DEBUG_LOG. WALK "point" starts the program with the
+decimal point "." (the C locale) for the whole walk, "comma" with the Czech
 decimal comma for one conversion. Each step sends its keys and waits, up to a
 limit, for what the user must hear; a step that is not heard is a failure,
 and the walk goes on. Prints one line per check; exit code 0 when all passed,
@@ -440,13 +440,13 @@ class Walk:
 
 
 def main():
-    if len(sys.argv) != 5:
+    walks = {"point": Walk.walk_with_point, "comma": Walk.walk_with_comma}
+    if len(sys.argv) != 6 or sys.argv[5] not in walks:
         print(__doc__, file=sys.stderr)
         return 2
     walk = Walk(*sys.argv[1:5])
     try:
-        walk.walk_with_point()
-        walk.walk_with_comma()
+        walks[sys.argv[5]](walk)
     finally:
         if walk.process is not None:
             walk.process.kill()

@@ -10,8 +10,9 @@
 // short lines. Checked:
 //   - whenever the tool waits for the next piece, every complete line it has
 //     had is answered and those answers are flushed;
-//   - one answer line per input line, a JSON object whose "outcome" is
-//     "result", "message", "fault" or "error" with the fields that go with it;
+//   - one answer line per input line, a JSON object whose "outcome" is one of
+//     the answer format's with exactly the fields that go with it, in their
+//     order (cli::kAnswerFields);
 //   - a line beyond the limit gets the line-length error; every other line
 //     gets exactly the answer that BatchSession::handleLine gives it when the
 //     lines are handed over one by one, and the written working values read
@@ -175,7 +176,9 @@ bool same(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-// Checks one answer line and returns it parsed.
+// Checks one answer line and returns it parsed: an object whose outcome is
+// one of the answer format's and which has exactly that outcome's fields, in
+// their order, each of its type.
 Json checkAnswer(std::string_view answer, std::string_view request) {
     const std::string context = std::string(answer) + " <- " + std::string(request.substr(0, 200));
     Json object;
@@ -187,22 +190,25 @@ Json checkAnswer(std::string_view answer, std::string_view request) {
     check(object.is_object(), "an answer that is not an object", context);
     const auto outcome = object.find("outcome");
     check(outcome != object.end() && outcome->is_string(), "an answer without an outcome", context);
-    const std::string kind = outcome->get<std::string>();
-    check(kind == "result" || kind == "message" || kind == "fault" || kind == "error",
-          "an unknown outcome", context);
-    const auto text = object.find("text");
-    check(text != object.end() && text->is_string(), "an answer without its text", context);
-    if (kind != "error") {
-        const auto base = object.find("base");
-        const auto value = object.find("value");
-        check(base != object.end() && base->is_number() && value != object.end() &&
-                  value->is_number(),
-              "an answer without the working values", context);
+    const auto* const name = std::find(cli::kOutcomeNames.begin(), cli::kOutcomeNames.end(),
+                                       outcome->get<std::string>());
+    check(name != cli::kOutcomeNames.end(), "an unknown outcome", context);
+    const auto index = static_cast<std::size_t>(name - cli::kOutcomeNames.begin());
+
+    const auto ordered = nlohmann::ordered_json::parse(answer);
+    auto item = ordered.items().begin();
+    for (const cli::AnswerField& field : cli::kAnswerFields) {
+        if (!field.given[index]) {
+            continue;
+        }
+        check(item != ordered.items().end() && item.key() == field.name,
+              "an answer without its fields in their order", context);
+        check(field.type == "string" ? item.value().is_string() : item.value().is_number(),
+              "an answer field of the wrong type", context);
+        ++item;
     }
-    if (kind == "fault") {
-        const auto fault = object.find("kind");
-        check(fault != object.end() && fault->is_string(), "a fault without its kind", context);
-    }
+    check(item == ordered.items().end(), "an answer with a field its outcome doesn't have",
+          context);
     return object;
 }
 
@@ -280,12 +286,14 @@ void run(const std::uint8_t* data, std::size_t size) {
     // Line by line: the same answers, and the written working values are the
     // command's own.
     cli::BatchSession session(separator);
+    const std::string_view errorName =
+        cli::kOutcomeNames[static_cast<std::size_t>(cli::Outcome::Error)];
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const Json object = checkAnswer(answers[i], requests[i]);
         if (requests[i].size() > limit) {
             const std::string expected = "line too long: " + std::to_string(requests[i].size()) +
                                          " bytes, the limit is " + std::to_string(limit) + ";";
-            check(object["outcome"] == "error" &&
+            check(object["outcome"] == errorName &&
                       object["text"].get<std::string>().starts_with(expected),
                   "an overlong line without the line-length error", answers[i]);
             continue;
@@ -299,7 +307,7 @@ void run(const std::uint8_t* data, std::size_t size) {
         check(answer.size() == answers[i].size() + 1 && answer.back() == '\n' &&
                   answer.starts_with(answers[i]),
               "the stream's answer differs from the line's own", answer);
-        if (object["outcome"] != "error") {
+        if (object["outcome"] != errorName) {
             check(same(object["base"].get<double>(), session.command().baseValue()) &&
                       same(object["value"].get<double>(), session.command().resultValue()),
                   "the working values don't read back exactly", answer);

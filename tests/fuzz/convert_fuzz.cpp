@@ -21,6 +21,7 @@
 #include "tramelo/errors.h"
 #include "tramelo/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -58,6 +59,42 @@ std::vector<UnitDef> modelUnits() {
 }
 
 const std::vector<UnitDef> kUnits = modelUnits();
+
+// The units that a list byte names, by key, in the order of the catalogue
+// when the list was written. The list is closed, so that a committed seed
+// names the same units whatever is added to the catalogue; units added later
+// come from the extra slots below.
+constexpr std::array<std::string_view, 32> kListUnits{
+    "m",     "yd",     "ft",     "in",    "mile",      "n-mile",    "A",   "versta",
+    "m2",    "ar",     "ha",     "barn",  "yd2",       "acre",      "l",   "dm3",
+    "m3",    "gal-UK", "gal-US", "pt-UK", "liq-pt-US", "barrel-US", "kg",  "lb",
+    "grain", "oz",     "degC",   "degF",  "K",         "km-h",      "m-s", "mph"};
+
+// The catalogue's units that kListUnits leaves out, in catalogue order.
+std::vector<std::string_view> unitsAddedLater() {
+    std::vector<std::string_view> names;
+    for (const Unit& unit : allUnits()) {
+        if (std::find(kListUnits.begin(), kListUnits.end(), unit.key) == kListUnits.end()) {
+            names.push_back(unit.name);
+        }
+    }
+    return names;
+}
+
+// The names of kListUnits' units in today's catalogue. A key that names no
+// unit any more stops the run: the seeds that use it would mean something else.
+std::vector<std::string_view> listUnitNames() {
+    std::vector<std::string_view> names;
+    for (const std::string_view key : kListUnits) {
+        const Unit* unit = findUnitByKey(key);
+        check(unit != nullptr, "a unit of the fuzz target's list is not in the catalogue", key);
+        names.push_back(unit->name);
+    }
+    return names;
+}
+
+const std::vector<std::string_view> kListUnitNames = listUnitNames();
+const std::vector<std::string_view> kUnitsAddedLater = unitsAddedLater();
 
 // Texts that name no unit, though they look like one.
 constexpr std::array<std::string_view, 10> kNearMisses{
@@ -232,17 +269,26 @@ std::string freeText(Bytes& bytes) {
     return std::string(bytes.text(bytes.byte() % 32));
 }
 
-// A unit list's text, from a byte modulo 64: from '@' on the catalogue's
-// units in its order (any category's), then the near misses, the rest free
-// text.
+// A unit list's text, from a byte modulo 64:
+//   0-31   ('@' to '_')  the units of kListUnits (any category's)
+//   32-41  ('`' to 'i')  the near misses
+//   42-53  ('j' to 'u')  the units added to the catalogue since kListUnits was
+//                        closed, in catalogue order; a slot without one is
+//                        the placeholder
+//   54-63  ('v' to DEL)  free text
+// Seeds take free text from 54 on, so that a unit added later changes none.
 std::string listText(Bytes& bytes) {
     const std::size_t pick = bytes.byte() % 64;
-    if (pick < kUnits.size()) {
-        return std::string(kUnits[pick].name);
+    if (pick < kListUnitNames.size()) {
+        return std::string(kListUnitNames[pick]);
     }
-    const std::size_t miss = pick - kUnits.size();
-    if (miss < kNearMisses.size()) {
-        return std::string(kNearMisses[miss]);
+    if (pick < 42) {
+        return std::string(kNearMisses[pick - 32]);
+    }
+    if (pick < 54) {
+        const std::size_t added = pick - 42;
+        return std::string(added < kUnitsAddedLater.size() ? kUnitsAddedLater[added]
+                                                           : kPlaceholder);
     }
     return freeText(bytes);
 }

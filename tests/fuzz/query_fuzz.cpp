@@ -8,7 +8,9 @@
 //         a vocabulary of unit names (as written, in other cases, without the
 //         degree sign), connectors, numbers and near misses, and the blanks
 //         that join it to the next, so that the fuzzer reaches the grammar's
-//         corners quickly.
+//         corners quickly. The vocabulary names units by key, in a list
+//         closed when it was written, so that a seed means the same whatever
+//         is added to the catalogue; units added since have slots of their own.
 // Then the query is checked against a model of the grammar written from its
 // description: every split of the words into NUMBER UNIT [CONNECTOR] UNIT or
 // NUMBER UNIT, without the reader's shortcuts (its cap on words per unit name
@@ -73,6 +75,7 @@ std::string lower(std::string_view text) {
     return result;
 }
 
+// A unit of the catalogue; index is its place in the model's own list.
 struct ModelUnit {
     std::size_t index;
     const CategoryInfo* category;
@@ -230,7 +233,7 @@ void checkAnswer(const Answer& answer, const std::string& number, const ModelUni
                  const ModelUnit& target, const std::string& value, DecimalSeparator separator) {
     const std::string what = answer.id;
     check(answer.id ==
-              std::to_string(source.index) + ":" + std::to_string(target.index) + ":" + number,
+              std::string(source.unit->key) + ":" + std::string(target.unit->key) + ":" + number,
           "answer id", what);
     check(answer.name == number + " " + std::string(source.unit->name) + " = " + value + " " +
                              std::string(target.unit->name),
@@ -249,16 +252,61 @@ constexpr std::array<std::string_view, 24> kWordsOtherThanUnits{
     "to", "IN",     "As",  "na",    "v",     "do",        ">",     "->",
     "→",  "=",      "°",   "n",     "x",     "[vyberte]", "MILE2", "Délka"};
 
+// The units of the vocabulary, by key, in the order of the catalogue when the
+// list was written; closed, as the seeds' words depend on it.
+constexpr std::array<std::string_view, 32> kVocabularyUnits{
+    "m",     "yd",     "ft",     "in",    "mile",      "n-mile",    "A",   "versta",
+    "m2",    "ar",     "ha",     "barn",  "yd2",       "acre",      "l",   "dm3",
+    "m3",    "gal-UK", "gal-US", "pt-UK", "liq-pt-US", "barrel-US", "kg",  "lb",
+    "grain", "oz",     "degC",   "degF",  "K",         "km-h",      "m-s", "mph"};
+
+// The names of the vocabulary's units in today's catalogue. A key that names
+// no unit any more stops the run: the seeds that use it would mean something
+// else.
+std::vector<std::string_view> vocabularyUnitNames() {
+    std::vector<std::string_view> names;
+    for (const std::string_view key : kVocabularyUnits) {
+        const Unit* unit = findUnitByKey(key);
+        check(unit != nullptr, "a unit of the fuzz target's vocabulary is not in the catalogue",
+              key);
+        names.push_back(unit->name);
+    }
+    return names;
+}
+
+// The catalogue's units that the vocabulary leaves out, in catalogue order.
+std::vector<std::string_view> unitsAddedLater() {
+    std::vector<std::string_view> names;
+    for (const Unit& unit : tramelo::allUnits()) {
+        if (std::find(kVocabularyUnits.begin(), kVocabularyUnits.end(), unit.key) ==
+            kVocabularyUnits.end()) {
+            names.push_back(unit.name);
+        }
+    }
+    return names;
+}
+
+// A word from a byte modulo 128:
+//   0-95     a vocabulary unit (byte / 3): its name, in upper case, or lower
+//            case without the degree sign (byte % 3)
+//   96-119   kWordsOtherThanUnits
+//   120-127  the units added to the catalogue since, in catalogue order, as
+//            named; "x" where there is none
 std::string programQuery(Bytes& bytes, DecimalSeparator separator) {
-    static const std::vector<ModelUnit> units = allUnits();
+    static const std::vector<std::string_view> names = vocabularyUnitNames();
+    static const std::vector<std::string_view> added = unitsAddedLater();
+    constexpr std::size_t kUnitWords = kVocabularyUnits.size() * 3;
+    constexpr std::size_t kAddedFrom = kUnitWords + kWordsOtherThanUnits.size();
     std::string query;
     while (!bytes.empty()) {
         const std::uint8_t pick = bytes.byte();
-        const std::size_t choices = units.size() * 3 + kWordsOtherThanUnits.size();
-        const std::size_t choice = pick % choices;
+        const std::size_t choice = pick % 128;
         std::string word;
-        if (choice < units.size() * 3) {
-            const std::string_view name = units[choice / 3].unit->name;
+        if (choice >= kAddedFrom) {
+            const std::size_t slot = choice - kAddedFrom;
+            word = slot < added.size() ? std::string(added[slot]) : std::string("x");
+        } else if (choice < kUnitWords) {
+            const std::string_view name = names[choice / 3];
             switch (choice % 3) {
             case 0:
                 word = name;
@@ -276,7 +324,7 @@ std::string programQuery(Bytes& bytes, DecimalSeparator separator) {
                 break;
             }
         } else {
-            word = kWordsOtherThanUnits[choice - units.size() * 3];
+            word = kWordsOtherThanUnits[choice - kUnitWords];
             // Numbers in the session's separator.
             if (const auto at = word.find('.'); at != std::string::npos && word != ".") {
                 word.replace(at, 1, separator.text());
@@ -315,12 +363,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < readings.size(); ++i) {
         const Reading& r = readings[i];
         check(r.number == w[0], "reading's number", query);
-        check(r.source && r.source.index == expected[i].source &&
-                  r.source.unit == units[expected[i].source].unit &&
+        check(r.source && r.source.unit == units[expected[i].source].unit &&
                   r.source.category == units[expected[i].source].category,
               "reading's source unit", query);
-        check(r.target ? expected[i].target && r.target.index == *expected[i].target &&
-                             r.target.unit == units[*expected[i].target].unit
+        check(r.target ? expected[i].target && r.target.unit == units[*expected[i].target].unit
                        : !expected[i].target,
               "reading's target unit", query);
     }
@@ -363,9 +409,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(next == answers.size(), "an answer too many", query);
 
-    // Any text as an id: nothing, or an answer whose id is that text.
+    // Any text as an id: nothing, or an answer whose id is that text. An id of
+    // the old form, the units' places in the catalogue as the vocabulary's
+    // list has them, names the same units as their keys do.
     if (const std::optional<Answer> answer = search::answerForId(query, separator)) {
         check(answer->id == query, "answerForId answers another id", query);
+        const std::size_t first = query.find(':');
+        const std::size_t second = query.find(':', first + 1);
+        const auto place = [](std::string_view text) -> std::optional<std::size_t> {
+            if (text.empty() || text.size() > 3 ||
+                !std::all_of(text.begin(), text.end(), isDigit)) {
+                return std::nullopt;
+            }
+            const std::size_t value = std::stoul(std::string(text));
+            return value < kVocabularyUnits.size() ? std::optional(value) : std::nullopt;
+        };
+        const auto source = place(std::string_view(query).substr(0, first));
+        const auto target = place(std::string_view(query).substr(first + 1, second - first - 1));
+        if (source || target) {
+            check(source && target, "an id of places and keys mixed is answered", query);
+            const std::string byKeys = std::string(kVocabularyUnits[*source]) + ':' +
+                                       std::string(kVocabularyUnits[*target]) + ':' +
+                                       query.substr(second + 1);
+            const std::optional<Answer> now = search::answerForId(byKeys, separator);
+            check(now && now->name == answer->name && now->value == answer->value,
+                  "an old id answers other than its units' keys", query);
+        }
     }
     return 0;
 }

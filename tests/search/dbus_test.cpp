@@ -9,9 +9,10 @@
 //   TRAMELO_TEST_SEPARATOR  the decimal separator of the session's locale
 //   TRAMELO_TEST_IDLE       set: run only the idle-exit test (it takes ~20 s)
 //
-// Every expected result text comes from the installed tramelo-convert; which
-// units answer a query without a target unit, from the query reading itself
-// (its rule is tested without a bus in query_test.cpp).
+// Every expected value comes from the installed tramelo-convert; the results'
+// names and ids, and which units answer a query without a target unit, from
+// the query reading itself, which owns them (query_test.cpp tests it without
+// a bus): this test checks that the bus carries them.
 #include "krunner_types.h"
 #include "query.h"
 #include "service.h"
@@ -38,6 +39,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using tramelo::search::RemoteAction;
 using tramelo::search::RemoteActions;
@@ -91,7 +93,8 @@ struct Named {
     QString target; // "*": the units that the query reading offers
 };
 
-// What the provider must answer: the texts tramelo-convert gives.
+// What the provider must answer: the query reading's name, the value that
+// tramelo-convert gives.
 struct Expected {
     QString name;
     QString value;
@@ -184,6 +187,10 @@ private: // NOLINT(readability-redundant-access-specifiers): the slots above are
     // for "*" those of the query reading's own answers, in their order.
     [[nodiscard]] QStringList targetsOf(const QString& query, const Named& named) const;
     void computeExpectedTexts();
+    // The query reading's answers to a query, computed in this process.
+    [[nodiscard]] std::vector<tramelo::search::Answer> answersTo(const QString& query) const;
+    // The id of the query reading's first answer to a query.
+    [[nodiscard]] QString idOf(const QString& query) const;
     // The text of tramelo-convert, blank trimmed, or nothing for a fault.
     std::optional<QString> convert(const QString& category, const QString& number,
                                    const QString& source, const QString& target);
@@ -364,9 +371,6 @@ void SearchDBusTest::computeExpectedTexts() {
             }
         }
     }
-    for (int n = 1; n <= kOverlappingCalls; ++n) {
-        requests.append({"length", QString::number(n), "ft", "in"});
-    }
     requests.append({"volume", fromSeparatorTemplate("2#5", separator_), "gal(UK)", "l"});
     requests.append({"temperature", "20", "°C", "K"});
     requests.append({"length", "1", "mile", "n mile"});
@@ -399,16 +403,25 @@ void SearchDBusTest::computeExpectedTexts() {
     }
 }
 
+std::vector<tramelo::search::Answer> SearchDBusTest::answersTo(const QString& query) const {
+    return tramelo::search::answerQuery(query.toStdString(), decimal_);
+}
+
+QString SearchDBusTest::idOf(const QString& query) const {
+    const std::vector<tramelo::search::Answer> answers = answersTo(query);
+    return answers.empty() ? QStringLiteral("<no answer>") : QString::fromStdString(answers[0].id);
+}
+
 QStringList SearchDBusTest::targetsOf(const QString& query, const Named& named) const {
     if (named.target != QStringLiteral("*")) {
         return {named.target};
     }
     QStringList targets;
-    const std::string text = query.toStdString();
-    for (const tramelo::search::Answer& answer : tramelo::search::answerQuery(text, decimal_)) {
-        // The id is "source index:target index:number".
+    for (const tramelo::search::Answer& answer : answersTo(query)) {
+        // The id is "source key:target key:number".
         const QStringList fields = QString::fromStdString(answer.id).split(QLatin1Char(':'));
-        const tramelo::search::UnitRef target = tramelo::search::unitAt(fields.value(1).toUInt());
+        const tramelo::search::UnitRef target =
+            tramelo::search::unitForKey(fields.value(1).toStdString());
         targets.append(target ? QString::fromUtf8(target.unit->name.data(),
                                                   static_cast<qsizetype>(target.unit->name.size()))
                               : QStringLiteral("<no unit>"));
@@ -416,17 +429,20 @@ QStringList SearchDBusTest::targetsOf(const QString& query, const Named& named) 
     return targets;
 }
 
-// The results a query must give: for each conversion it names, the text of
-// tramelo-convert; a conversion that faults there gives none.
+// The results a query must give: for each conversion it names, the value of
+// tramelo-convert, under the name that the query reading gives its answer; a
+// conversion that faults there gives none.
 QList<Expected> SearchDBusTest::expectedFor(const QString& query, const QList<Named>& named) {
     QList<Expected> expected;
     const QString number = termsOf(query).value(0);
+    const std::vector<tramelo::search::Answer> answers = answersTo(query);
     for (const Named& n : named) {
         for (const QString& target : targetsOf(query, n)) {
             if (const auto value = convert(n.category, number, n.source, target)) {
-                expected.append(
-                    {number + ' ' + n.source + QStringLiteral(" = ") + *value + ' ' + target,
-                     *value, captions_.value(n.category), n.target != "*"});
+                const std::size_t i = static_cast<std::size_t>(expected.size());
+                expected.append({i < answers.size() ? QString::fromStdString(answers[i].name)
+                                                    : QStringLiteral("<no answer>"),
+                                 *value, captions_.value(n.category), n.target != "*"});
             }
         }
     }
@@ -556,10 +572,19 @@ void SearchDBusTest::resultMetasSkipUnknownIds() {
     const QStringList ids = initialResultSet(termsOf(QStringLiteral("1 mile to n mile")));
     QCOMPARE(ids.size(), 1);
     const QList<QVariantMap> metas =
-        resultMetas({QStringLiteral("nonsense"), ids[0], QStringLiteral("4:5:x"), QString()});
+        resultMetas({QStringLiteral("nonsense"), ids[0], QStringLiteral("mile:n-mile:x"), QString(),
+                     QStringLiteral("32:4:1")});
     QCOMPARE(metas.size(), 1);
     QCOMPARE(metas[0].value(QStringLiteral("id")).toString(), ids[0]);
     QCOMPARE(resultMetas({}).size(), 0);
+    // An id of an earlier release that the desktop still holds: the same
+    // result, under the id it asked with.
+    const QList<QVariantMap> old = resultMetas({QStringLiteral("4:5:1")});
+    QCOMPARE(old.size(), 1);
+    QCOMPARE(old[0].value(QStringLiteral("id")).toString(), QStringLiteral("4:5:1"));
+    QCOMPARE(old[0].value(QStringLiteral("name")), metas[0].value(QStringLiteral("name")));
+    QCOMPARE(old[0].value(QStringLiteral("clipboardText")),
+             metas[0].value(QStringLiteral("clipboardText")));
 }
 
 void SearchDBusTest::actions() {
@@ -608,20 +633,27 @@ void SearchDBusTest::runIgnoresUnknownMatchesAndActions() {
     QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(
         QStringLiteral("org.kde.klipper")));
     klipper_.copied.clear();
-    for (const QString& id : {QStringLiteral("nonsense"), QStringLiteral("0:8:1"),
-                              QStringLiteral("0:6:1e300"), QString()}) {
+    const QString mile = idOf(QStringLiteral("1 mile to n mile"));
+    // Nonsense, two categories, an overflow, an old id past the old catalogue.
+    for (const QString& id :
+         {QStringLiteral("nonsense"), QStringLiteral("m:m2:1"), QStringLiteral("m:A:1e300"),
+          QStringLiteral("0:8:1"), QStringLiteral("32:4:1"), QString()}) {
         const QDBusMessage reply =
             call(kRunnerPath, kRunnerInterface, QStringLiteral("Run"), {id, QString()});
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     }
     const QDBusMessage unknownAction = call(kRunnerPath, kRunnerInterface, QStringLiteral("Run"),
-                                            {QStringLiteral("4:5:1"), QStringLiteral("delete")});
+                                            {mile, QStringLiteral("delete")});
     QCOMPARE(unknownAction.type(), QDBusMessage::ReplyMessage);
-    // A last copy, to know the ones before have been dealt with.
-    call(kRunnerPath, kRunnerInterface, QStringLiteral("Run"),
-         {QStringLiteral("4:5:1"), QString()});
+    // A last copy, to know the ones before have been dealt with; then the same
+    // result by the id of an earlier release.
+    call(kRunnerPath, kRunnerInterface, QStringLiteral("Run"), {mile, QString()});
     TRAMELO_TRY_COMPARE(klipper_.copied.size(), 1, 5000);
     QCOMPARE(klipper_.copied[0], *convert("length", "1", "mile", "n mile"));
+    call(kRunnerPath, kRunnerInterface, QStringLiteral("Run"),
+         {QStringLiteral("4:5:1"), QString()});
+    TRAMELO_TRY_COMPARE(klipper_.copied.size(), 2, 5000);
+    QCOMPARE(klipper_.copied[1], klipper_.copied[0]);
     QCOMPARE(providerPid(), providerTrail().expectedPid());
 }
 
@@ -630,7 +662,7 @@ void SearchDBusTest::lifecycleCallsAnswer() {
              QDBusMessage::ReplyMessage);
     const QDBusMessage activate =
         call(kGnomePath, kGnomeInterface, QStringLiteral("ActivateResult"),
-             {QStringLiteral("4:5:1"), termsOf(QStringLiteral("1 mile to n mile")),
+             {idOf(QStringLiteral("1 mile to n mile")), termsOf(QStringLiteral("1 mile to n mile")),
               QVariant::fromValue(uint(1234))});
     QCOMPARE(activate.type(), QDBusMessage::ReplyMessage);
     QCOMPARE(providerPid(), providerTrail().expectedPid());
@@ -657,9 +689,8 @@ void SearchDBusTest::overlappingCallsAnsweredIndependently() {
         m.waitForFinished();
         QVERIFY2(m.isValid(), qPrintable(m.error().message()));
         QCOMPARE(m.value().size(), 1);
-        QCOMPARE(m.value()[0].text, QStringLiteral("%1 ft = %2 in")
-                                        .arg(n)
-                                        .arg(*convert("length", QString::number(n), "ft", "in")));
+        const QString query = QStringLiteral("%1 ft to in").arg(n);
+        QCOMPARE(m.value()[0].text, QString::fromStdString(answersTo(query).at(0).name));
         QDBusPendingReply<QStringList> g = results[n - 1];
         g.waitForFinished();
         QVERIFY2(g.isValid(), qPrintable(g.error().message()));
@@ -677,7 +708,7 @@ void SearchDBusTest::slowKlipperHoldsUpNothing() {
     klipper_.copied.clear();
     klipper_.hold = true;
     QCOMPARE(call(kRunnerPath, kRunnerInterface, QStringLiteral("Run"),
-                  {QStringLiteral("4:5:1"), QString()})
+                  {idOf(QStringLiteral("1 mile to n mile")), QString()})
                  .type(),
              QDBusMessage::ReplyMessage);
     TRAMELO_TRY_COMPARE(klipper_.held.size(), 1, 5000);

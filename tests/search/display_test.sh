@@ -4,7 +4,10 @@
 # LaunchSearch, KRunner's "Otevřít v Tramelu") and, without Klipper, the
 # clipboard helper. Under Xvfb, inside run_session.sh:
 #
-#   run_session.sh PREFIX C.UTF-8 . bash display_test.sh
+#   run_session.sh PREFIX C.UTF-8 . bash display_test.sh ANSWERS
+#
+# ANSWERS is the build's tramelo_search_answers: the query reading's own
+# answers, from which the result's id and value are taken.
 #
 # The display reaches the provider as a desktop hands it over: through the
 # bus's activation environment. So does a PATH whose first folder holds a
@@ -13,6 +16,7 @@
 # shellcheck disable=SC2317 # called through wait_for and the EXIT trap
 set -uo pipefail
 prefix=$(realpath "${TRAMELO_TEST_PREFIX:?run through run_session.sh}")
+answers=${1:?usage: display_test.sh ANSWERS}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/support/test_lib.sh
 . "$here/../support/test_lib.sh"
@@ -74,14 +78,15 @@ call --object-path /org/example/Tramelo/SearchProvider \
     --method org.gnome.Shell.SearchProvider2.LaunchSearch "['1','mile']" 0
 if wait_for "$window_seconds" window_started >/dev/null; then close_window; else fail "LaunchSearch started no Tramelo window"; fi
 
-# KRunner's action.
-call --object-path /runner --method org.kde.krunner1.Run '4:5:1' open
+# KRunner's action, on the result of a query.
+IFS=$'\t' read -r id _ expected _ < <("$answers" . '1 mile to n mile')
+[ -n "${expected:-}" ] || fail_now "$answers gave no answer to '1 mile to n mile'"
+call --object-path /runner --method org.kde.krunner1.Run "$id" open
 if wait_for "$window_seconds" window_started >/dev/null; then close_window; else fail "Run with 'open' started no Tramelo window"; fi
 [ -e "$work/false-tramelo-ran" ] && fail "a tramelo from PATH was started"
 
 # The default action without Klipper: the clipboard helper owns the result.
-expected=$("$prefix/bin/tramelo-convert" --separator . length 1 mile "n mile" | sed 's/^ *//; s/ *$//')
-call --object-path /runner --method org.kde.krunner1.Run '4:5:1' ''
+call --object-path /runner --method org.kde.krunner1.Run "$id" ''
 clipboard_is() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
 wait_for 20 clipboard_is "$expected" || fail "the clipboard holds '$(xclip -selection clipboard -o 2>&1)', not '$expected'"
 helper=$(programs "$prefix/libexec/tramelo/tramelo-search-clipboard")

@@ -4,9 +4,13 @@
 # desktop would call it. Runs inside run_session.sh (a private session bus
 # whose service files are the prefix's, LC_ALL=C.UTF-8).
 #
-#   run_session.sh PREFIX C.UTF-8 . bash gdbus_test.sh
+#   run_session.sh PREFIX C.UTF-8 . bash gdbus_test.sh ANSWERS
+#
+# ANSWERS is the build's tramelo_search_answers: the query reading's own
+# answers, from which the expected ids and texts are taken.
 set -uo pipefail
 prefix=$(realpath "${TRAMELO_TEST_PREFIX:?run through run_session.sh}")
+answers=${1:?usage: gdbus_test.sh ANSWERS}
 # shellcheck source=tests/support/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../support/test_lib.sh"
 skip_without_tools gdbus python3
@@ -119,18 +123,21 @@ for name in expected:
 sys.exit(0 if ok else 1)
 PY
 
-# The calls shown in docs/desktops.md.
+# The calls shown in docs/desktops.md, each answered with what the query
+# reading answers.
 call() { gdbus call --session --dest "$bus_name" "$@" 2>&1; }
+IFS=$'\t' read -r id name value description < <("$answers" . '1 mile to n mile')
+[ -n "${description:-}" ] || fail_now "$answers gave no answer to '1 mile to n mile'"
 ids=$(call --object-path "$gnome_path" --method org.gnome.Shell.SearchProvider2.GetInitialResultSet \
     "['1','mile','to','n','mile']")
-[ "$ids" = "(['4:5:1'],)" ] || fail "GetInitialResultSet gave $ids"
-metas=$(call --object-path "$gnome_path" --method org.gnome.Shell.SearchProvider2.GetResultMetas "['4:5:1']")
-for field in "'name': <'1 mile = 0.86897624190 n mile'>" "'clipboardText': <'0.86897624190'>" \
-    "'description': <'Délka'>" "'icon': <'tramelo'>" "'id': <'4:5:1'>"; do
+[ "$ids" = "(['$id'],)" ] || fail "GetInitialResultSet gave $ids"
+metas=$(call --object-path "$gnome_path" --method org.gnome.Shell.SearchProvider2.GetResultMetas "['$id']")
+for field in "'name': <'$name'>" "'clipboardText': <'$value'>" \
+    "'description': <'$description'>" "'icon': <'tramelo'>" "'id': <'$id'>"; do
     [[ "$metas" == *"$field"* ]] || fail "GetResultMetas lacks $field: $metas"
 done
 matches=$(call --object-path /runner --method org.kde.krunner1.Match '1 mile to n mile')
-[[ "$matches" == "([('4:5:1', '1 mile = 0.86897624190 n mile', 'tramelo', 100, 1.0, {"* ]] ||
+[[ "$matches" == "([('$id', '$name', 'tramelo', 100, 1.0, {"* ]] ||
     fail "Match gave $matches"
 none=$(call --object-path /runner --method org.kde.krunner1.Match 'mile to n mile')
 [ "$none" = "(@a(sssida{sv}) [],)" ] || fail "Match of a query without a number gave $none"

@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tramelo::search {
@@ -154,18 +155,18 @@ TEST(ReadQueryCatalogue, EveryUnitNameReadsAsItself) {
     }
 }
 
-TEST(UnitForQueryText, IndexesFollowTheCatalogue) {
-    std::size_t index = 0;
+TEST(UnitForKey, EveryKeyNamesItsUnit) {
     for (const CategoryInfo& category : categories()) {
         for (const Unit& unit : category.units) {
-            const UnitRef ref = unitAt(index);
-            EXPECT_EQ(ref.unit, &unit);
-            EXPECT_EQ(ref.category, &category);
+            const UnitRef ref = unitForKey(unit.key);
+            EXPECT_EQ(ref.unit, &unit) << unit.key;
+            EXPECT_EQ(ref.category, &category) << unit.key;
             EXPECT_EQ(unitForQueryText(unit.name), ref) << unit.name;
-            ++index;
         }
     }
-    EXPECT_FALSE(unitAt(index));
+    for (const char* text : {"", "n mile", "4", "mile:", "MILE"}) {
+        EXPECT_FALSE(unitForKey(text)) << '"' << text << '"';
+    }
 }
 
 TEST(UnitForQueryText, TextsThatNameNoUnit) {
@@ -195,7 +196,7 @@ TEST(AnswerQuery, OneConversionAsTheWindowWritesIt) {
     EXPECT_EQ(answers[0].name, "1 mile = 0.86897624190 n mile");
     EXPECT_EQ(answers[0].value, "0.86897624190");
     EXPECT_EQ(answers[0].description, "Délka");
-    EXPECT_EQ(answers[0].id, "4:5:1");
+    EXPECT_EQ(answers[0].id, "mile:n-mile:1");
     EXPECT_TRUE(answers[0].targetNamed);
 }
 
@@ -270,12 +271,96 @@ TEST(AnswerForId, RecomputesWhatTheQueryAnswered) {
     }
 }
 
+// An id is the two units' keys and the number as typed; the keys stay when
+// units are added, so these ids are the same in every release.
+TEST(AnswerQuery, IdsNameTheUnitsByKey) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1 mile to n mile", "mile:n-mile:1"},
+        {"2,5 m^2 to yd^2", "m2:yd2:2,5"},
+        {"1 liq.pt(US) = pt(UK)", "liq-pt-US:pt-UK:1"},
+        {"-40 °F to C", "degF:degC:-40"},
+        {"100 km/h as m/s", "km-h:m-s:100"},
+        {"1e3 A to m", "A:m:1e3"},
+    };
+    for (const auto& [query, id] : cases) {
+        const std::vector<Answer> answers = answerQuery(query, kComma);
+        ASSERT_EQ(answers.size(), 1U) << query;
+        EXPECT_EQ(answers[0].id, id) << query;
+    }
+}
+
 TEST(AnswerForId, RefusesIdsThatNoQueryMakes) {
-    for (const char* id : {"", "4:5", "4:5:", "4:5:x", "04:5:1", "4:05:1", "4:32:1", "32:4:1",
-                           "0:8:1", "-1:5:1", "4:5:1 2", "4:5: 1", "4:5:1e400", "0:6:1e300",
-                           "4:5:1,5", "a:b:1", "4;5;1", "4:5:.", "4:5:-.e5"}) {
+    for (const char* id : {"",
+                           "mile:n-mile",
+                           "mile:n-mile:",
+                           "mile:n-mile:x",
+                           "mile:kg:1",
+                           "mile:n mile:1",
+                           "Mile:n-mile:1",
+                           "mile:n-mile:1 2",
+                           "mile:n-mile: 1",
+                           "mile:n-mile:1e400",
+                           "m:A:1e300",
+                           "mile:n-mile:1,5",
+                           "mile;n-mile;1",
+                           "mile:n-mile:.",
+                           "mile:n-mile:-.e5",
+                           ":n-mile:1",
+                           "mile::1",
+                           "mile:n-mile:1:",
+                           "4:n-mile:1",
+                           "mile:5:1",
+                           "a:b:1",
+                           "4:5",
+                           "4:5:",
+                           "4:5:x",
+                           "04:5:1",
+                           "4:05:1",
+                           "4:32:1",
+                           "32:4:1",
+                           "0:8:1",
+                           "-1:5:1",
+                           "4:5:1 2",
+                           "4:5: 1",
+                           "4:5:1e400",
+                           "0:6:1e300",
+                           "4:5:1,5",
+                           "4;5;1",
+                           "4:5:.",
+                           "4:5:-.e5"}) {
         EXPECT_FALSE(answerForId(id, kPoint)) << '"' << id << '"';
     }
+}
+
+// Earlier releases wrote a unit's place in the catalogue as it then stood
+// into the id ("4:5:1", mile to n mile). A desktop can still hold such ids
+// while the provider is updated under it: each names the unit it named then,
+// or nothing; never another unit.
+TEST(AnswerForId, OldIdsNameTheUnitsTheyNamedThen) {
+    // The catalogue as those releases numbered it.
+    const std::array<const char*, 32> oldNames{
+        "m",     "yd",      "ft",      "in",     "mile",       "n mile",     "A",   "versta",
+        "m^2",   "ar",      "ha",      "barn",   "yd^2",       "acre",       "l",   "dm^3",
+        "m^3",   "gal(UK)", "gal(US)", "pt(UK)", "liq.pt(US)", "barrel(US)", "kg",  "lb",
+        "grain", "oz",      "°C",      "°F",     "K",          "km/h",       "m/s", "mph"};
+    for (std::size_t place = 0; place < oldNames.size(); ++place) {
+        const std::string id = std::to_string(place) + ':' + std::to_string(place) + ":1";
+        const std::optional<Answer> answer = answerForId(id, kPoint);
+        ASSERT_TRUE(answer) << id;
+        const std::string name = oldNames[place];
+        EXPECT_EQ(answer->name, "1 " + name + " = " + answer->value + ' ' + name) << id;
+        EXPECT_EQ(answer->id, id);
+    }
+    for (const char* id : {"32:32:1", "40:40:1", "999:999:1"}) {
+        EXPECT_FALSE(answerForId(id, kPoint)) << id;
+    }
+    const std::optional<Answer> old = answerForId("4:5:1,5", kComma);
+    const std::optional<Answer> now = answerForId("mile:n-mile:1,5", kComma);
+    ASSERT_TRUE(old && now);
+    EXPECT_EQ(old->name, now->name);
+    EXPECT_EQ(old->value, now->value);
+    EXPECT_EQ(old->description, now->description);
+    EXPECT_EQ(old->id, "4:5:1,5");
 }
 
 } // namespace

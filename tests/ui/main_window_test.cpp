@@ -159,12 +159,8 @@ private slots:
                  QStringLiteral("Tramelo 1.0      --- Tramelo developers --- TD --- 2004 ---"));
         QVERIFY(action(QStringLiteral("Dlka1"))->isChecked());
         QCOMPARE(window_->currentCategory(), tramelo::Category::Length);
-        const QStringList lengthUnits{QStringLiteral("m"),    QStringLiteral("yd"),
-                                      QStringLiteral("ft"),   QStringLiteral("in"),
-                                      QStringLiteral("mile"), QStringLiteral("n mile"),
-                                      QStringLiteral("A"),    QStringLiteral("versta")};
         for (QComboBox* list : {CBoxZ(), CBoxDo()}) {
-            QCOMPARE(itemTexts(*list), lengthUnits);
+            QCOMPARE(itemTexts(*list), unitNames(tramelo::Category::Length));
             QCOMPARE(list->currentText(), kPlaceholder);
             QCOMPARE(list->currentIndex(), -1);
             QVERIFY(list->isEditable());
@@ -803,7 +799,7 @@ private slots:
         press(Qt::Key_Tab);
         QCOMPARE(focusedControl(), CBoxDo());
         QCOMPARE(CBoxZ()->currentText(), text);
-        QCOMPARE(CBoxZ()->count(), 8);
+        QCOMPARE(itemTexts(*CBoxZ()), unitNames(tramelo::Category::Length));
     }
 
     // The separator comes from the regional settings and is read again each
@@ -866,8 +862,8 @@ private slots:
         QVERIFY(edtDo()->text().isEmpty());
         QVERIFY(!edtDo()->isEnabled());
         QVERIFY(presenter_.information.isEmpty());
-        QCOMPARE(CBoxZ()->count(), 8);
-        QCOMPARE(CBoxDo()->count(), 8);
+        QCOMPARE(itemTexts(*CBoxZ()), unitNames(tramelo::Category::Length));
+        QCOMPARE(itemTexts(*CBoxDo()), unitNames(tramelo::Category::Length));
         QCOMPARE(CBoxDo()->currentText(), QStringLiteral("yd"));
     }
 

@@ -31,6 +31,10 @@ enum class Rule {
 // Everything said about one unit: one row of the catalogue.
 struct Unit {
     Category category;
+    // The unit's identity outside the catalogue, which stays when units are
+    // added or renamed: plain ASCII letters, digits and "-", a letter first
+    // ("mile", "n-mile", "km-h"); unique in the whole catalogue.
+    std::string_view key;
     std::string_view name; // the exact text the unit lists show, UTF-8
     Rule rule;
     // The constants as decimal text, which the rules use rounded once to the
@@ -38,8 +42,6 @@ struct Unit {
     // Affine; empty where the rule has none.
     std::string_view factor;
     std::string_view offset;
-    // The unit's place in its category's common order (0 first).
-    std::size_t commonPlace;
     // What the unit is, in English: its definition and where its factor comes
     // from ("international yard (1959), exact").
     std::string_view definition;
@@ -72,6 +74,9 @@ struct CategoryInfo {
 // no trimming), or nullptr. Units of other categories and the placeholder name
 // nothing.
 [[nodiscard]] const Unit* findUnit(Category category, std::string_view text) noexcept;
+
+// The unit of any category whose key equals key exactly, or nullptr.
+[[nodiscard]] const Unit* findUnitByKey(std::string_view key) noexcept;
 
 inline namespace TRAMELO_EXTENDED_NAMESPACE {
 

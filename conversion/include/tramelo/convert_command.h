@@ -47,6 +47,24 @@ public:
     // working values hold what the steps that ran stored.
     ConvertOutcome run(const ConvertRequest& request);
 
+    // The same run, its text in place of text's content: a caller that runs
+    // many commands and keeps text reuses its buffer.
+    ConvertOutcome::Kind run(const ConvertRequest& request, std::string& text);
+
+    // What runWithoutRaising made of a request.
+    enum class Status {
+        Result,
+        Message,
+        NotANumber, // the fault EConvertError
+        Overflow,   // the fault EOverflow
+    };
+
+    // The same run again, but a fault is not raised: its status says which,
+    // and text holds the fault's message. For a caller that meets many
+    // faults (a batch), to which raising each would cost more than the rest
+    // of the run.
+    Status runWithoutRaising(const ConvertRequest& request, std::string& text);
+
     [[nodiscard]] double baseValue() const noexcept { return baseValue_; }
     [[nodiscard]] double resultValue() const noexcept { return resultValue_; }
 

@@ -28,7 +28,8 @@ private:
 class EConvertError : public Exception {
 public:
     using Exception::Exception;
-    [[nodiscard]] const char* kind() const noexcept override { return "EConvertError"; }
+    static constexpr const char* kKind = "EConvertError";
+    [[nodiscard]] const char* kind() const noexcept override { return kKind; }
 };
 
 class EExternal : public Exception {
@@ -45,8 +46,10 @@ public:
 
 class EOverflow : public EMathError {
 public:
-    EOverflow() : EMathError("Floating point overflow") {}
-    [[nodiscard]] const char* kind() const noexcept override { return "EOverflow"; }
+    static constexpr const char* kMessage = "Floating point overflow";
+    EOverflow() : EMathError(kMessage) {}
+    static constexpr const char* kKind = "EOverflow";
+    [[nodiscard]] const char* kind() const noexcept override { return kKind; }
 };
 
 // A value that is not finite handed to the formatter. The converter never

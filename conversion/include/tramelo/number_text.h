@@ -84,9 +84,17 @@ struct ReadResult {
 // point value" for a text that is not a number.
 [[nodiscard]] Extended readNumber(std::string_view text, DecimalSeparator separator);
 
+// The message of the EConvertError that readNumber raises for text.
+[[nodiscard]] std::string notANumberMessage(std::string_view text);
+
 // Writes a finite value with one of the two result patterns.
 [[nodiscard]] std::string formatPattern(Pattern pattern, Extended value,
                                         DecimalSeparator separator);
+
+// The same text, in place of out's content: a caller that keeps out from one
+// value to the next reuses its buffer.
+void formatPatternInto(std::string& out, Pattern pattern, Extended value,
+                       DecimalSeparator separator);
 
 } // namespace TRAMELO_EXTENDED_NAMESPACE
 } // namespace tramelo

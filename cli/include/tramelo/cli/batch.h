@@ -5,16 +5,8 @@
 // Each input line is an object
 //   {"category": "...", "input": "...", "from": "...", "to": "...",
 //    "separator": "."}                                  (separator optional)
-// and gets exactly one output line, an object
-//   {"outcome": "result" | "message" | "fault", "text": "...",
-//    "kind": "EOverflow" (faults only), "base": <double>, "value": <double>}
-// or, for a line that can't be taken as a command (empty, too long, not
-// JSON, not an object, a missing, unknown, repeated or mistyped field, an
-// unknown category, an unusable separator),
-//   {"outcome": "error", "text": "<what is wrong>"}.
-// base and value are the command's working values after the line; they are
-// written so that they read back as exactly the same double. An error text
-// quotes at most a short excerpt of the line.
+// (BatchLineReader reads it) and gets exactly one answer line, an object
+// whose fields kAnswerFields below lists, in the order they are written.
 #pragma once
 
 #include "tramelo/cli/batch_line_reader.h"
@@ -22,6 +14,7 @@
 #include "tramelo/convert_command.h"
 #include "tramelo/number_text.h"
 
+#include <array>
 #include <cstddef>
 #include <iosfwd>
 #include <string>
@@ -36,6 +29,62 @@ inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20U;
 // While more complete lines are waiting, answers are gathered until they reach
 // this size and then written together.
 inline constexpr std::size_t kAnswerPieceBytes = std::size_t{64} << 10U;
+
+// What became of a line: its answer's "outcome".
+enum class Outcome : unsigned char { Result, Message, Fault, Error };
+inline constexpr std::size_t kOutcomeCount = 4;
+
+// The outcomes' names as the answer writes them, by Outcome.
+inline constexpr std::array<std::string_view, kOutcomeCount> kOutcomeNames{"result", "message",
+                                                                           "fault", "error"};
+
+// One field of an answer line.
+struct AnswerField {
+    std::string_view name;
+    std::string_view type; // the JSON type of its value
+    // Whether an answer of each outcome has the field, by Outcome.
+    std::array<bool, kOutcomeCount> given;
+    std::string_view meaning;
+};
+
+// The answer line's fields, in the order they are written. An answer has
+// exactly the fields its outcome is given here, and no other. This table is
+// the answer format: BatchSession writes from it, and the documents' field
+// list is printed from it.
+inline constexpr std::array<AnswerField, 5> kAnswerFields{{
+    {"outcome",
+     "string",
+     {true, true, true, true},
+     "result, message or fault: what the command made of the line; error: the line can't be "
+     "taken as a command (empty, too long, not JSON, not one object, a missing, unknown, "
+     "repeated or mistyped field, an unknown category, an unusable separator), and the working "
+     "values stay as they were"},
+    {"text",
+     "string",
+     {true, true, true, true},
+     "the result text, the message or the fault's message; for an error, what is wrong with "
+     "the line, quoting at most a short excerpt of it"},
+    {"kind",
+     "string",
+     {false, false, true, false},
+     "the fault's class, such as EConvertError (the number can't be read) or EOverflow (it is "
+     "beyond the double range)"},
+    {"base",
+     "number",
+     {true, true, true, false},
+     "the working value in the category's base unit after the line"},
+    {"value",
+     "number",
+     {true, true, true, false},
+     "the working value in the target unit after the line"},
+}};
+
+// The working values are written so that they read back as exactly the same
+// double (negative zero and subnormals included), always with a point or an
+// exponent, whatever the locale.
+
+// The fields by their place in kAnswerFields.
+enum class AnswerFieldId : std::size_t { Outcome, Text, Kind, Base, Value };
 
 class BatchSession {
 public:
@@ -56,6 +105,7 @@ public:
 
 private:
     ConvertCommand command_; // one for the session: the working values persist
+    std::string text_;       // the command's text, its buffer kept from line to line
     DecimalSeparator defaultSeparator_;
     BatchLineReader reader_;
 };

@@ -28,6 +28,11 @@ namespace tramelo::cli {
 // The excerpt in double quotes, as messages name a field or a category.
 [[nodiscard]] std::string quotedExcerpt(std::string_view text);
 
+// The first byte from at on, before end, that is not printable ASCII or is
+// a quote or a backslash: the end of a run that a JSON string holds as it
+// stands. end when there is none.
+[[nodiscard]] const char* skipPlainBytes(const char* at, const char* end) noexcept;
+
 class BatchLineReader {
 public:
     enum Field : std::size_t { kCategory, kInput, kFrom, kTo, kSeparator, kFieldCount };
@@ -41,7 +46,8 @@ public:
     // What is wrong with the last line read, empty when nothing is.
     [[nodiscard]] const std::string& problem() const noexcept { return problem_; }
 
-    // Whether the last line gave the field, and its decoded text.
+    // Whether the last line gave the field, and its decoded text: valid while
+    // the line that was read is, until the next read.
     [[nodiscard]] bool has(Field field) const noexcept { return present_[field]; }
     [[nodiscard]] std::string_view field(Field field) const noexcept { return fields_[field]; }
 
@@ -49,6 +55,7 @@ private:
     // What reading does next.
     enum class Next { Value, AfterValue, Stop };
 
+    bool readPlainLine() noexcept;
     void readLine();
     // readLine's steps, inline so that the compiler may fold them back into
     // its loop (a batch reads a line in a dozen steps); only batch_line_reader.cpp
@@ -58,6 +65,7 @@ private:
     inline Next readOpening(std::size_t& member);
     inline Next readAfterValue(std::size_t& member);
     bool readKey(std::size_t& member);
+    std::string_view readPlainString() noexcept;
     bool readString(std::string* decoded);
     bool readEscape(std::string* decoded);
     bool readNumber();
@@ -68,9 +76,12 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
-    // The fields' texts, kept from line to line so that their buffers are
-    // reused and a well-formed line costs no allocation.
-    std::array<std::string, kFieldCount> fields_;
+    // The fields' texts: views of the line, or of decoded_ for a string with
+    // escapes.
+    std::array<std::string_view, kFieldCount> fields_;
+    // The decoded texts of strings with escapes, kept from line to line so
+    // that their buffers are reused.
+    std::array<std::string, kFieldCount> decoded_;
     std::array<bool, kFieldCount> present_{}; // given as a string
     std::array<bool, kFieldCount> named_{};   // named at all
     std::string key_;

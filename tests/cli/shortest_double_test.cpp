@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// writeShortest against std::to_chars, whose text it must repeat byte for
+// byte: doubles of every binary exponent and doubles at and beside short
+// decimals, where the shortest text is shortest.
+#include "tramelo/cli/shortest_double.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using tramelo::cli::kShortestDoubleMaxChars;
+using tramelo::cli::writeShortest;
+
+// The first few mismatches are reported; the count is what matters.
+class Comparison {
+public:
+    void check(double value) {
+        std::array<char, kShortestDoubleMaxChars> ours{};
+        std::array<char, 64> theirs{};
+        const std::string_view got(
+            ours.data(), static_cast<std::size_t>(writeShortest(ours.data(), value) - ours.data()));
+        const char* const end =
+            std::to_chars(theirs.data(), theirs.data() + theirs.size(), value).ptr;
+        const std::string_view expected(theirs.data(),
+                                        static_cast<std::size_t>(end - theirs.data()));
+        ++checked_;
+        if (got != expected && ++mismatches_ <= 10) {
+            ADD_FAILURE() << "bits " << std::hex << std::bit_cast<std::uint64_t>(value) << ": "
+                          << got << ", std::to_chars " << expected;
+        }
+    }
+    [[nodiscard]] int mismatches() const noexcept { return mismatches_; }
+    [[nodiscard]] int checked() const noexcept { return checked_; }
+
+private:
+    int checked_ = 0;
+    int mismatches_ = 0;
+};
+
+// Fixed pseudo-random bits, the same on every run.
+class Bits {
+public:
+    std::uint64_t next() noexcept {
+        state_ = state_ * 6364136223846793005U + 1442695040888963407U;
+        return state_ ^ (state_ >> 29U);
+    }
+
+private:
+    std::uint64_t state_ = 0x853c49e6748fea9bU;
+};
+
+TEST(CliShortestDouble, EveryBinaryExponentAsStdToChars) {
+    Comparison comparison;
+    Bits bits;
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52U) - 1;
+    for (std::uint64_t biased = 0; biased < 0x7FF; ++biased) {
+        for (int i = 0; i < 40; ++i) {
+            std::uint64_t fraction = bits.next() & kFraction;
+            if (i == 0) {
+                fraction = 0; // a power of two: the spacing below is half
+            } else if (i == 1) {
+                fraction = kFraction;
+            } else if (i == 2) {
+                fraction = 1;
+            }
+            const double value = std::bit_cast<double>((biased << 52U) | fraction);
+            comparison.check(value);
+            comparison.check(-value);
+        }
+    }
+    EXPECT_EQ(comparison.mismatches(), 0) << "of " << comparison.checked();
+}
+
+TEST(CliShortestDouble, ShortDecimalsAndTheirNeighboursAsStdToChars) {
+    Comparison comparison;
+    Bits bits;
+    for (int digits = 1; digits <= 17; ++digits) {
+        for (int exponent = -14; exponent <= 22; ++exponent) {
+            for (int i = 0; i < 60; ++i) {
+                std::string text = std::to_string(1 + bits.next() % 9);
+                for (int d = 1; d < digits; ++d) {
+                    text += std::to_string(i == 0 ? 9 : i == 1 ? 0 : bits.next() % 10);
+                }
+                text += 'e' + std::to_string(exponent - digits + 1);
+                double value = 0.0;
+                std::from_chars(text.data(), text.data() + text.size(), value);
+                comparison.check(value);
+                comparison.check(std::nextafter(value, 0.0));
+                comparison.check(std::nextafter(value, std::numeric_limits<double>::infinity()));
+            }
+        }
+    }
+    // Values the batch writes often: integers, halves, powers of ten and two.
+    for (int n = -2000; n <= 2000; ++n) {
+        comparison.check(n);
+        comparison.check(n + 0.5);
+        comparison.check(std::ldexp(1.0, n / 4));
+    }
+    for (const double value :
+         {1e15, 1e16, 1e17, 1e18, 9007199254740992.0, 9007199254740994.0, 123456789012345680.0, 0.1,
+          0.2, 0.3, 1e-10, 9.999999999999999e-11, 1609.344, 0.8689762419006479, 0.45359237}) {
+        comparison.check(value);
+    }
+    EXPECT_EQ(comparison.mismatches(), 0) << "of " << comparison.checked();
+}
+
+} // namespace
