@@ -26,8 +26,8 @@
 # LANG=C.UTF-8, and of this machine's variables only CI, those named TRAMELO_*
 # and CMake's CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL.
 #
-# Needs root (mounts, chroot), mmdebstrap, mount and git. It changes nothing on this
-# machine outside its own folder.
+# Needs root (mounts, chroot), mmdebstrap, mount and git. It changes nothing
+# on this machine outside its own folder.
 set -euo pipefail
 
 # The whole script is one block, read before any of it runs: a long run goes
