@@ -133,8 +133,12 @@ for scenario in default xcb wayland scale2 scale2-wayland; do
         [[ "$plugins" != *wayland-decoration-client* ]] ||
             fail "$scenario loaded a title bar plugin of Qt's: $plugins"
     else
-        # Mutter draws no title bars for Wayland windows: Qt's own.
+        # Mutter draws no title bars for Wayland windows: Qt's own. Qt's
+        # Wayland platform is libqwayland-generic.so up to Qt 6.8 (Debian
+        # 13), libqwayland.so in later ones.
         expected="platforms/libqwayland-generic.so,$title_bar"
+        [[ "$plugins" != platforms/libqwayland.so,* ]] ||
+            expected="platforms/libqwayland.so,$title_bar"
         expect "$scenario.mutter_frame" false
     fi
     if [ "$plugins" = "$expected" ]; then
