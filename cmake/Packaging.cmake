@@ -158,11 +158,44 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${TRAMELO_SUMMARY}")
 set(CPACK_PACKAGE_DESCRIPTION "${TRAMELO_DESCRIPTION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${TRAMELO_HOMEPAGE}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A cross build's toolchain file names the architecture (cmake/toolchains/);
-# otherwise CPack takes the machine's (dpkg --print-architecture).
+# otherwise it is the machine's, as dpkg gives it.
 if(TRAMELO_DEBIAN_ARCHITECTURE)
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TRAMELO_DEBIAN_ARCHITECTURE})
+else()
+    find_program(TRAMELO_DPKG dpkg)
+    if(TRAMELO_DPKG)
+        execute_process(COMMAND ${TRAMELO_DPKG} --print-architecture
+            OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
+            OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+endif()
+# A package is built against the libraries of the release it is built on and
+# needs that release's versions of them, so its file name says which release
+# that is: tramelo_1.0_debian13_amd64.deb. The release is read from the build
+# machine's os-release: its ID and VERSION_ID, or, for a development release
+# that has no number yet (testing, sid), its ID and code name
+# (tramelo_1.0_debian-forky_amd64.deb). -DTRAMELO_PACKAGE_RELEASE=NAME names
+# another; an empty one leaves it out (tramelo_1.0_amd64.deb).
+cmake_host_system_information(RESULT os_id QUERY DISTRIB_ID)
+cmake_host_system_information(RESULT os_version_id QUERY DISTRIB_VERSION_ID)
+cmake_host_system_information(RESULT os_codename QUERY DISTRIB_VERSION_CODENAME)
+if(os_id AND os_version_id)
+    set(release_tag "${os_id}${os_version_id}")
+elseif(os_id AND os_codename)
+    set(release_tag "${os_id}-${os_codename}")
+else()
+    set(release_tag "")
+endif()
+# Not cached, so that a machine upgraded to the next release names it.
+if(NOT DEFINED TRAMELO_PACKAGE_RELEASE)
+    set(TRAMELO_PACKAGE_RELEASE "${release_tag}")
+endif()
+if(TRAMELO_PACKAGE_RELEASE AND CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    set(CPACK_DEBIAN_FILE_NAME
+        "tramelo_${PROJECT_VERSION}_${TRAMELO_PACKAGE_RELEASE}_${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}.deb")
+else()
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRAMELO_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

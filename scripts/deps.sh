@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what building and testing Tramelo needs on Debian 12, and generates
-# the Czech locale that the tests use. Does nothing when all is already there.
+# Installs what building and testing Tramelo needs on Debian 12, Debian 13 and
+# sid, and generates the locales that the tests use. Does nothing when all is
+# already there. Package names that differ between releases are worked out
+# from the release's own packages, not listed per release.
 set -euo pipefail
 
 packages=(
     # build
     cmake ninja-build g++ pkgconf
     # sanitizer build and fuzz targets: clang, its runtimes (ASan, UBSan,
-    # libFuzzer) and llvm-symbolizer for readable stack traces
-    clang libclang-rt-14-dev llvm
+    # libFuzzer; the package named after clang's major version, added below)
+    # and llvm-symbolizer for readable stack traces
+    clang llvm
     # libraries
     qt6-base-dev libgl-dev nlohmann-json3-dev
     # tests and benchmarks
@@ -46,17 +49,41 @@ packages=(
     fish
 )
 
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+
+# The major version of the clang that the clang package brings: Debian's clang
+# depends on clang-N. The installed package's dependency when it is there,
+# else the candidate's in apt's lists (read once more after an update when
+# the lists know no clang yet, as in a freshly made system).
+clang_major() {
+    local depends
+    depends=$(dpkg-query -W -f='${Status}|${Depends}' clang 2>/dev/null |
+        sed -n 's/^install ok installed|//p')
+    if [ -z "$depends" ]; then
+        depends=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: //p')
+    fi
+    if [ -z "$depends" ]; then
+        "${sudo_cmd[@]}" apt-get update -qq
+        depends=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: //p')
+    fi
+    grep -o -m1 '\bclang-[0-9][0-9]*\b' <<<"$depends" | head -n1 | cut -d- -f2
+}
+major=$(clang_major)
+if [ -z "$major" ]; then
+    echo "deps.sh: cannot tell which clang this release has (apt-cache depends clang)" >&2
+    exit 1
+fi
+packages+=("libclang-rt-$major-dev")
+
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$package")
     fi
 done
-
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
 
 if [ "${#missing[@]}" -gt 0 ]; then
     echo "Installing: ${missing[*]}"
@@ -82,9 +109,13 @@ fi
 # The regional separator tests also need a locale whose decimal separator is
 # not ASCII: Pashto (Afghanistan) has U+066B. localedef adds it to the locale
 # archive without rebuilding the others (locale-gen would remove them for a
-# moment, under tests that are running).
+# moment, under tests that are running). It is given the alias file where the
+# release has one (glibc 2.43's locales no longer ships it).
 if ! locale -a 2>/dev/null | grep -qi '^ps_AF\.utf-\?8$'; then
     echo "Generating the ps_AF.UTF-8 locale"
     enable_locale ps_AF.UTF-8
-    "${sudo_cmd[@]}" localedef -i ps_AF -c -f UTF-8 -A /usr/share/locale/locale.alias ps_AF.UTF-8
+    alias_file=/usr/share/locale/locale.alias
+    alias_option=()
+    [ ! -f "$alias_file" ] || alias_option=(-A "$alias_file")
+    "${sudo_cmd[@]}" localedef -i ps_AF -c -f UTF-8 "${alias_option[@]}" ps_AF.UTF-8
 fi

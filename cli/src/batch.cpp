@@ -100,7 +100,9 @@ void appendNumber(std::string& output, double value) {
     }
     char buffer[kShortestDoubleMaxChars + 2];
     char* end = writeShortest(buffer, value);
-    if (std::none_of(buffer, end, [](char c) { return c == '.' || c == 'e'; })) {
+    // Only an integer can come out as digits alone.
+    if (value == std::trunc(value) &&
+        std::none_of(buffer, end, [](char c) { return c == '.' || c == 'e'; })) {
         *end++ = '.';
         *end++ = '0';
     }
@@ -187,7 +189,8 @@ void appendError(std::string& output, std::string_view what) {
 } // namespace
 
 void BatchSession::handleLine(std::string_view line, std::string& output) {
-    if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
+    if (std::all_of(line.begin(), line.end(),
+                    [](char c) { return c == ' ' || c == '\t' || c == '\r'; })) {
         appendError(output, "empty line");
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "tramelo/utf8.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -66,16 +67,6 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// The bytes of a word in the opposite order (std::byteswap is C++23).
-constexpr std::uint64_t byteswap(std::uint64_t word) noexcept {
-    std::uint64_t swapped = 0;
-    for (int i = 0; i < 8; ++i) {
-        swapped = (swapped << 8U) | (word & 0xFFU);
-        word >>= 8U;
-    }
-    return swapped;
-}
-
 // A JSON blank.
 constexpr bool isBlank(char c) noexcept {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -88,10 +79,12 @@ constexpr bool isPlain(char c) noexcept {
     return byte >= 0x20U && byte < 0x80U && byte != '"' && byte != '\\';
 }
 
-// The field a member's name names, or kNoField.
+// The field a member's name names, or kNoField; the lengths are compared
+// first.
 std::size_t fieldNamed(std::string_view name) noexcept {
     for (std::size_t field = 0; field < kNoField; ++field) {
-        if (name == BatchLineReader::kFieldNames[field]) {
+        const std::string_view known = BatchLineReader::kFieldNames[field];
+        if (known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin())) {
             return field;
         }
     }
@@ -120,7 +113,9 @@ const char* skipPlainBytes(const char* at, const char* end) noexcept {
         std::uint64_t word = 0;
         std::memcpy(&word, at, sizeof word);
         if constexpr (std::endian::native == std::endian::big) {
-            word = byteswap(word);
+            // The first byte in memory made the least significant, where the
+            // checks below are exact (std::byteswap is C++23).
+            word = __builtin_bswap64(word);
         }
         const std::uint64_t special = (word & kTops) | ((word - 0x20 * kOnes) & ~word & kTops) |
                                       hasZero(word ^ ('"' * kOnes)) |

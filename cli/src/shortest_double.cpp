@@ -128,10 +128,15 @@ std::optional<ShortestDigits> shortestDigits(std::uint64_t bits) noexcept {
     // more than four spacings of doubles apart, so at most one of them reads
     // back as the double, and it is one of the two beside it: then it is the
     // shortest text, its trailing zeros removed.
+    // The spacing of doubles is below 22.2 units here (a double is at least
+    // 2^52 of its spacings, and below 10^17 units), so a multiple of 100 more
+    // than 11.1 units away can't read back: most doubles skip the check.
     const std::uint64_t below15 = below / 100 * 100;
-    if (ok(below15)) {
+    const std::uint64_t past15 = below - below15;
+    const bool near15 = past15 < 12 || past15 > 87;
+    if (near15 && ok(below15)) {
         n = below15;
-    } else if (ok(below15 + 100)) {
+    } else if (near15 && ok(below15 + 100)) {
         n = below15 + 100;
     } else {
         // Else the nearer of the two 16-digit decimals beside it that reads
