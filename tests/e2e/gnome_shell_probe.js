@@ -427,9 +427,13 @@ export async function run() {
         const colourAt = await screenshot('light', frame);
         if (plugins.includes('wayland-decoration-client/libadwaita.so'))
             fact('default.title_buttons', adwaitaButtons(colourAt, frame));
+        // GNOME's dark style, switched on while the program runs. The
+        // window's own ground in the corner below the button, in both.
         setColourScheme('prefer-dark');
         await sleep(1500);
-        await screenshot('dark', frame);
+        const darkColourAt = await screenshot('dark', frame);
+        const [bodyX, bodyY] = [frame.width - 30, frame.height - 12];
+        fact('default.body', `light=${colourAt(bodyX, bodyY)} dark=${darkColourAt(bodyX, bodyY)}`);
         setColourScheme('default');
         await sleep(500);
         await maximiseEveryWay('default', window, plugins);
