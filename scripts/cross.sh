@@ -3,17 +3,21 @@
 # Cross builds of Tramelo for other Debian architectures, tested under
 # qemu-user:
 #
-#   scripts/cross.sh [ARCH...]     (default: arm64 armhf ppc64el s390x i386)
+#   scripts/cross.sh [ARCH...]     (default: every cross-build preset)
 #
-# For each architecture it installs what is missing (the Debian cross
+# The architectures are the configure presets in CMakePresets.json that
+# inherit the preset "cross" (scripts/presets.py), each named after its Debian
+# architecture. For each it installs what is missing (the Debian cross
 # compiler, qemu-user, the architecture added to dpkg and the libraries the
 # build links against, through multiarch), configures through the preset
 # ARCH (cmake/toolchains/ARCH.cmake), builds in build/ARCH and runs the
-# tests there under qemu. On arm64 that is the whole program: it also makes
-# the package build/arm64/tramelo_1.0_debian12_arm64.deb (named for the
-# machine's release), checks it with lintian, and opens the window under
-# qemu and Xvfb to convert once. Elsewhere it is the core, the command-line
-# tool and the search provider's query reading.
+# tests there under qemu. Where the preset builds the desktop program
+# (TRAMELO_BUILD_GUI; arm64), that is the whole program: it also makes the
+# package build/ARCH/tramelo_1.0_debian12_ARCH.deb (named for the machine's
+# release), checks it with lintian (tests/install/check_lintian.sh, as the
+# package test does), and opens the window under qemu and Xvfb to convert
+# once. Elsewhere it is the core, the command-line tool and the search
+# provider's query reading.
 # Installs nothing and asks apt nothing when all is already installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,11 +25,21 @@ cd "$(dirname "$0")/.."
 # tools, Xvfb and xdotool, lintian, the tests' locales.
 scripts/deps.sh
 
-all_archs=(arm64 armhf ppc64el s390x i386)
+mapfile -t all_archs < <(python3 scripts/presets.py cross)
+[ "${#all_archs[@]}" -gt 0 ] || {
+    echo "scripts/cross.sh: CMakePresets.json names no cross-build preset" >&2
+    exit 2
+}
 archs=("$@")
 if [ "${#archs[@]}" -eq 0 ]; then
     archs=("${all_archs[@]}")
 fi
+for arch in "${archs[@]}"; do
+    if ! printf '%s\n' "${all_archs[@]}" | grep -qxF -- "$arch"; then
+        echo "scripts/cross.sh: unknown architecture '$arch' (known: ${all_archs[*]})" >&2
+        exit 2
+    fi
+done
 
 # A setting of the architecture's toolchain file (cmake/toolchains/ARCH.cmake),
 # which holds what the script needs to know of it: the cross compiler's GNU
@@ -33,7 +47,7 @@ fi
 toolchain_setting() {
     local file=cmake/toolchains/$1.cmake value
     if [ ! -f "$file" ]; then
-        echo "scripts/cross.sh: unknown architecture '$1' (known: ${all_archs[*]})" >&2
+        echo "scripts/cross.sh: the architecture '$1' has no $file" >&2
         exit 2
     fi
     value=$(sed -n "s/^set($2 \(.*\))\$/\1/p" "$file")
@@ -42,6 +56,15 @@ toolchain_setting() {
         exit 2
     fi
     echo "$value"
+}
+
+# Whether the architecture's preset builds the desktop program; a preset that
+# doesn't say ends the script.
+builds_gui() {
+    local status=0
+    python3 scripts/presets.py enabled "$1" TRAMELO_BUILD_GUI || status=$?
+    [ "$status" -le 1 ] || exit 2
+    return "$status"
 }
 
 sudo_cmd=()
@@ -72,7 +95,7 @@ for arch in "${archs[@]}"; do
     installed "libc6:$arch" || pinned+=("libc6:$arch=$libc_version")
     # What the core, the tool and their tests link against.
     packages+=("libmpfr-dev:$arch" "libgmp-dev:$arch" "libgtest-dev:$arch" "libgmock-dev:$arch")
-    if [ "$arch" = arm64 ]; then
+    if builds_gui "$arch"; then
         # The whole program: Qt (its host tools, moc, uic and rcc, are the
         # machine's, which scripts/deps.sh installs with the rest of what the
         # tests drive the program with), OpenGL's headers that Qt's Gui
@@ -127,27 +150,10 @@ for arch in "${archs[@]}"; do
     cmake --preset "$arch" -DTRAMELO_REFERENCE_CONVERT="$reference" >/dev/null
     build --preset "$arch" -j "$jobs"
     ctest --preset "$arch" -j "$jobs" --progress
-    if [ "$arch" = arm64 ]; then
-        # The package, and Debian's checker on it: errors and warnings fail,
-        # informational tags are shown.
+    if builds_gui "$arch"; then
+        # The package, kept in the build folder, and Debian's checker on it:
+        # errors and warnings fail, informational tags are shown.
         rm -f "build/$arch"/tramelo_*.deb
-        cpack --config "build/$arch/CPackConfig.cmake" -B "build/$arch" >"build/$arch/cpack.log" 2>&1 || {
-            cat "build/$arch/cpack.log" >&2
-            exit 1
-        }
-        deb=$(echo "build/$arch"/tramelo_*_"$arch".deb)
-        [ -f "$deb" ] || {
-            echo "scripts/cross.sh: cpack made no $arch package" >&2
-            exit 1
-        }
-        lintian_options=(--display-level '>=info')
-        [ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root)
-        report=$(lintian "${lintian_options[@]}" "$deb" 2>&1) || true
-        [ -z "$report" ] || echo "$report"
-        if grep -qE '^[EW]: ' <<<"$report"; then
-            echo "scripts/cross.sh: lintian reports errors or warnings on $deb" >&2
-            exit 1
-        fi
-        echo "$deb: lintian reports no errors and no warnings"
+        bash tests/install/check_lintian.sh "build/$arch" "build/$arch"
     fi
 done

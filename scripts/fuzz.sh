@@ -52,8 +52,11 @@ done
 cmake --build --preset asan --target "${targets[@]/#/tramelo_fuzz_}"
 
 findings=$build/fuzz-findings
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The sanitizers' options of the fuzz runs, as the build wrote them
+# (tests/fuzz/CMakeLists.txt).
+while IFS= read -r setting; do
+    export "${setting?}"
+done <"$fuzz_dir/sanitizer_options"
 found=()
 for target in "${targets[@]}"; do
     mkdir -p "$findings/corpus/$target" "$findings/$target"

@@ -3,6 +3,8 @@
 // document opener.
 #pragma once
 
+#include "UrlOpener.h"
+
 #include <QStringView>
 
 class QString;
@@ -19,9 +21,6 @@ inline constexpr QStringView kMessageNoHelp =
 // takes it.
 inline constexpr QStringView kMessageHelpNotOpened =
     u"Nápovědu nelze otevřít (žádný program neumí otevřít soubor Help.html).";
-
-// Hands a URL to the desktop's document opener; true when a program took it.
-using UrlOpener = bool (*)(const QUrl& url);
 
 // The program's own help page, as a file:// URL (see helpPageUrlFor).
 QUrl helpPageUrl();

@@ -22,9 +22,9 @@ int placedOnAxis(int start, int length, int areaStart, int areaLength) {
 // Places one window before it is shown, and again until its first activation
 // whenever its frame has changed: a window manager puts its frame around the
 // window only once the window is on the screen.
-class Placer final : public QObject {
+class ScreenPlacement final : public QObject {
 public:
-    Placer(QWidget& window, QPoint designed)
+    ScreenPlacement(QWidget& window, QPoint designed)
         : QObject(&window), window_(window), designed_(designed) {
         place();
         window.installEventFilter(this);
@@ -97,7 +97,7 @@ QPoint placedOnScreen(const QRect& frame, const QRect& available) {
 
 void keepOnScreen(QWidget& window, QPoint designed) {
     window.move(designed);
-    new Placer(window, designed); // a child of the window
+    new ScreenPlacement(window, designed); // a child of the window
 }
 
 } // namespace tramelo::ui

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tramelo/number_text.h"
+#include "tramelo/decimal_separator.h"
 #include "tramelo/utf8.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 // that is.
 #include "HelpLinks.h"
 #include "Oprogramu.h"
+#include "UrlOpener.h"
 #include "qt_printers.h"
 #include "recording_presenter.h"
 #include "row_name.h"

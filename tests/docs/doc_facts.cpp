@@ -3,10 +3,12 @@
 // state: the categories and their units with their definitions, the common
 // order of each category, the message texts, the faults' texts, the exit
 // codes of tramelo-convert, its batch line limit and answer fields, its
-// --help and the version, and the main window's captions and access keys. The
-// documents' generated parts are written from this output (generated.py), and
-// the documents check (check_facts.py) compares the rest of each document with
-// it, so that a document can't drift from the tables the program itself uses.
+// --help and the version, and the main window's captions and access keys.
+// With --search QUERY SEPARATOR it prints instead the desktop search's answers
+// to the query, as a JSON array. The documents' generated parts are written
+// from this output (generated.py), and the documents check (check_facts.py)
+// compares the rest of each document with it, so that a document can't drift
+// from the tables the program itself uses.
 #include "tramelo/catalogue.h"
 #include "tramelo/cli/batch.h"
 #include "tramelo/cli/options.h"
@@ -15,6 +17,8 @@
 #include "tramelo/errors.h"
 #include "tramelo/number_text.h"
 #include "tramelo/version.h"
+
+#include "query.h"
 
 #include "HelpLinks.h"
 #include "MessageBoxes.h"
@@ -235,9 +239,29 @@ void printBatchAnswer(std::ostream& out) {
     out << "]}";
 }
 
+// The desktop search's answers to a query: each result's id, the text the
+// desktop shows, its description and the value it copies.
+int printSearch(std::ostream& out, std::string_view query, std::string_view separator) {
+    out << '[';
+    std::string_view between;
+    for (const tramelo::search::Answer& answer :
+         tramelo::search::answerQuery(query, tramelo::DecimalSeparator::fromText(separator))) {
+        out << between << "{\"id\": " << jsonString(answer.id)
+            << ", \"name\": " << jsonString(answer.name)
+            << ", \"description\": " << jsonString(answer.description)
+            << ", \"value\": " << jsonString(answer.value) << '}';
+        between = ", ";
+    }
+    out << "]\n";
+    return out.flush() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--search") {
+        return printSearch(std::cout, argv[2], argv[3]);
+    }
     // The window is made, never shown: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -75,6 +75,7 @@ class Context:
     facts: dict
     tool: str
     source: Path
+    program: str = None  # the facts program, which also answers search queries
 
     @property
     def categories(self):
@@ -275,6 +276,29 @@ def roff_units(ctx):
     return "\n".join(lines)
 
 
+def answer_fields(ctx, fmt):
+    """The batch answer's fields as the batch session defines them: name, JSON
+    type, the outcomes whose answers have it, meaning; in the order written."""
+    fields = ctx.facts["batch_answer"]["fields"]
+    every = ctx.facts["batch_answer"]["outcomes"]
+
+    def where(field):
+        return "every answer" if field["outcomes"] == every else ", ".join(field["outcomes"])
+    if fmt == "markdown":
+        lines = ["| Field | Type | In answers | Meaning |", "|---|---|---|---|"]
+        lines += [f"| `{field['name']}` | {field['type']} | {where(field)} | "
+                  f"{field['meaning']} |" for field in fields]
+        return "\n".join(lines)
+    if fmt == "roff":
+        lines = []
+        for field in fields:
+            lines += [".TP", f".B {field['name']}",
+                      f"({field['type']}; {roff_escape(where(field))})",
+                      roff_escape(field["meaning"]) + "."]
+        return "\n".join(lines)
+    raise Stale("the answer's fields are written in Markdown and roff only")
+
+
 def search_order(ctx):
     lines = ["| Category | Order |", "|---|---|"]
     for category in ctx.categories:
@@ -421,7 +445,7 @@ def part(ctx, fmt, spec, old):
 
 def part_text(ctx, fmt, spec, old):
     name, *args = spec.split()
-    if name not in ("list", "convert", "batch"):
+    if name not in ("list", "convert", "batch", "search"):
         args = [arg for arg in args if "=" not in arg]
     if name == "unit-count":
         word = "jednotek" if args[:1] == ["cs"] else "units"
@@ -439,6 +463,8 @@ def part_text(ctx, fmt, spec, old):
     if name == "unit-table":
         return {"markdown": markdown_unit_table, "html": html_unit_table,
                 "roff": roff_units}[fmt](ctx)
+    if name == "answer-fields":
+        return answer_fields(ctx, fmt)
     if name == "search-order":
         return search_order(ctx)
     if name == "message":
@@ -453,6 +479,17 @@ def part_text(ctx, fmt, spec, old):
         said = (printed.stdout or printed.stderr).rstrip("\n")
         return {"markdown": f"`{said}`", "html": f"<samp>{said}</samp>"}.get(
             fmt, roff_escape(said) if fmt == "roff" else said)
+    if name == "search":
+        # The desktop search's first answer to the query, as the desktop shows it.
+        separator = next((arg[len("sep="):] for arg in args if arg.startswith("sep=")), ".")
+        query = " ".join(arg for arg in args if not arg.startswith("sep="))
+        if ctx.program is None:
+            raise Stale("the search's answers need the facts program")
+        answers = json.loads(subprocess.run([ctx.program, "--search", query, separator],
+                                            capture_output=True, text=True, check=True).stdout)
+        if not answers:
+            raise Stale(f"the search answers nothing to '{query}'")
+        return code(answers[0]["name"], fmt)
     if name == "batch":
         request = spec[len(name):].strip()
         answer = subprocess.run([ctx.tool, "--batch"], input=request + "\n", capture_output=True,
@@ -578,6 +615,28 @@ def facts_outside(ctx, document, fmt, text):
                 if len(set(run)) >= 3:
                     found.append((number, "a list of categories", "list"))
                 run = []
+    # Lists of unit names in code (three or more between commas): each a unit
+    # of the catalogue, so that a renamed or removed unit shows.
+    known = {unit["name"] for unit in ctx.units}
+    code_span = r"`([^`\n]+)`" if fmt == "markdown" else r"<code>(.*?)</code>"
+    gap = r"(?:\s*,\s*(?:(?:and|or|a)\s+)?|\s+(?:and|or|a)\s+)"
+    list_run = re.compile(rf"{code_span}(?:{gap}{code_span})+" if fmt in ("markdown", "html")
+                          else r"(?!x)x")
+    for match in list_run.finditer(rest):
+        names = re.findall(code_span, match.group(0))
+        if len(names) >= 3 and sum(name in known for name in names) >= 2:
+            for name in names:
+                if name not in known:
+                    found.append((line_of(rest, match.start()),
+                                  f"the list of units names '{name}', which is not a unit "
+                                  "of the catalogue; write the catalogue's names", None))
+    # The batch answer's fields named together (three or more in code).
+    field_names = {field["name"] for field in ctx.facts["batch_answer"]["fields"]}
+    for match in list_run.finditer(rest):
+        names = re.findall(code_span, match.group(0))
+        if len(names) >= 3 and all(name in field_names for name in names):
+            found.append((line_of(rest, match.start()), "a list of the batch answer's fields",
+                          "answer-fields"))
     # Examples of the tool's output.
     if fmt == "markdown":
         for match in re.finditer(r"```console\n(.*?)```", rest, re.S):
@@ -589,8 +648,10 @@ def facts_outside(ctx, document, fmt, text):
             if re.search(r"tramelo\\-convert", match.group(1)):
                 found.append((line_of(rest, match.start()), "an example of the tool's output",
                               "session"))
-    return [f"{document}:{number}: {what} outside a generated part; mark it "
-            f"'generated: {name}'" for number, what, name in sorted(set(found))]
+    return [f"{document}:{number}: {what}" if name is None else
+            f"{document}:{number}: {what} outside a generated part; mark it "
+            f"'generated: {name}'"
+            for number, what, name in sorted(set(found), key=lambda f: (f[0], f[1]))]
 
 
 def load_facts(program):
@@ -649,7 +710,8 @@ def main(argv):
     mode.add_argument("--write", action="store_true")
     parser.add_argument("--only", action="append")
     args = parser.parse_args(argv)
-    ctx = Context(load_facts(args.facts_program), args.tool, Path(args.source))
+    ctx = Context(load_facts(args.facts_program), args.tool, Path(args.source),
+                  args.facts_program)
     if args.write:
         problems, parts = write(ctx, args.only), None
     else:

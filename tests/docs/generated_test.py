@@ -62,6 +62,9 @@ def stale_part_cases(facts):
         ("readme_example_output", "README.md",
          lambda t: replace(t, "\n 0.86897624190\n", "\n 0.86897624191\n"),
          f"the generated part 'session' {update}"),
+        ("readme_search_result", "README.md",
+         lambda t: replace(t, "-->`1 mile = 0.8", "-->`1 mile = 0.9"),
+         f"the generated part 'search 1 mile to n mile' {update}"),
         ("help_unit_row", "resources/Help.html",
          lambda t: replace(t, f"<td>{comma} ", f"<td>{unit['factor']} "),
          f"the generated part 'unit-table' {update}"),
@@ -102,6 +105,12 @@ def fact_outside_cases(facts):
          lambda t: append_line(t, ", ".join(keys[:-1]) + " and " + keys[-1] + ".",
                                "## The same digits"),
          "a list of categories outside a generated part"),
+        ("readme_unit_list", "README.md",
+         lambda t: replace(t, "`liq.pt(US)`", "`pt(US)`"),
+         "the list of units names 'pt(US)', which is not a unit of the catalogue"),
+        ("readme_answer_fields", "README.md",
+         lambda t: append_line(t, "Answers have `outcome`, `text` and `base`.", "## Numbers"),
+         "a list of the batch answer's fields outside a generated part"),
         ("readme_example", "README.md",
          lambda t: append_line(t, "```console\n$ tramelo-convert --list\n```\n", "## Numbers"),
          "an example of the tool's output outside a generated part"),
@@ -115,11 +124,14 @@ def changed_program_cases(facts):
     """(name, change of the facts, [(document, what the failure must say)])."""
     no_value = facts["messages"]["no_value"]
     stale = "is out of date"
+    names = {unit["name"] for category in facts["categories"] for unit in category["units"]}
+    new_unit = next(name for name in ("mm", "cm", "dm", "km", "new unit") if name not in names)
 
     def add_unit(changed):
-        length = changed["categories"][0]
-        length["units"].insert(1, {"name": "mm", "rule": "scale", "factor": "0.001",
-                                   "offset": "0", "definition": "millimetre, exact"})
+        # A unit the catalogue does not have, second in the first category.
+        changed["categories"][0]["units"].insert(1, {
+            "name": new_unit, "rule": "scale", "factor": "0.001", "offset": "0",
+            "definition": "a thousandth of the base unit"})
 
     def reword(changed):
         changed["messages"]["no_value"] = no_value.replace("žádnou", "vůbec žádnou")
@@ -136,10 +148,19 @@ def changed_program_cases(facts):
             "units": [{"name": "Pa", "rule": "identity", "factor": "1", "offset": "0",
                        "definition": "pascal, the base unit of pressure"}]})
 
+    def add_answer_field(changed):
+        answer = changed["batch_answer"]
+        answer["fields"].insert(2, {"name": "category", "type": "string",
+                                    "outcomes": answer["outcomes"][:3],
+                                    "meaning": "the category's key"})
+
     return [
+        ("answer_field_added", add_answer_field, [
+            ("README.md", f"'answer-fields' {stale}"),
+            ("packaging/man/tramelo-convert.1.in", f"'answer-fields' {stale}")]),
         ("unit_added", add_unit, [
             ("README.md", f"'unit-table' {stale}"), ("README.md", f"'unit-count' {stale}"),
-            ("resources/Help.html", "has no line for unit 'mm'"),
+            ("resources/Help.html", f"has no line for unit '{new_unit}'"),
             ("resources/Help.html", f"'unit-count cs' {stale}"),
             ("packaging/man/tramelo-convert.1.in", f"'unit-table' {stale}"),
             ("packaging/man/tramelo.1.in", f"'unit-count' {stale}"),
@@ -183,7 +204,7 @@ def main(argv):
     with tempfile.TemporaryDirectory() as scratch_name:
         scratch = Path(scratch_name)
         copy_documents(Path(args.source), scratch)
-        ctx = generated.Context(facts, args.tool, scratch)
+        ctx = generated.Context(facts, args.tool, scratch, args.facts_program)
         baseline, _ = generated.check(ctx)
         if baseline:
             print("SKIPPED: the documents' generated parts are stale (docs.generated says "
@@ -213,7 +234,7 @@ def main(argv):
         for name, change, expected in changed_program_cases(facts):
             changed = copy.deepcopy(facts)
             change(changed)
-            changed_ctx = generated.Context(changed, args.tool, scratch)
+            changed_ctx = generated.Context(changed, args.tool, scratch, args.facts_program)
             problems, _ = generated.check(changed_ctx)
             for document, fact in expected:
                 said = found_in(problems, document, fact)
@@ -231,7 +252,7 @@ def main(argv):
             copy_documents(scratch, work)
             changed = copy.deepcopy(facts)
             change(changed)
-            changed_ctx = generated.Context(changed, args.tool, work)
+            changed_ctx = generated.Context(changed, args.tool, work, args.facts_program)
             written = generated.write(changed_ctx)
             problems, _ = generated.check(changed_ctx)
             left = [problem for problem in problems if "has no line for unit" not in problem]

@@ -4,18 +4,24 @@
 # package checker, on it: any error or warning fails. Informational tags are
 # shown but allowed.
 #
-#   check_lintian.sh <build dir>
+#   check_lintian.sh <build dir> [folder]
 #
+# With a folder (scripts/cross.sh gives one), the package is kept there.
 # Exits 77 (skipped) when lintian (Debian package lintian) or the packaging
 # tools (dpkg-dev) are not installed.
 set -uo pipefail
 build_dir=$1
+keep=${2:-}
 # shellcheck source=tests/install/package.sh
 . "$(dirname "${BASH_SOURCE[0]}")/package.sh"
 
 start_package_test lintian
 
 deb=$(make_package "$build_dir" "$out") || fail_now "no package"
+if [ -n "$keep" ]; then
+    cp "$deb" "$keep/" || fail_now "cannot keep the package in $keep"
+    echo "The package: $keep/$(basename "$deb")"
+fi
 
 # lintian refuses to run as root unless told that it may.
 options=(--display-level '>=info')

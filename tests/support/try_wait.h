@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Waits for a condition while the event loop runs, then checks it, as
-// QTRY_VERIFY_WITH_TIMEOUT and QTRY_COMPARE_WITH_TIMEOUT do. Qt 6.5 to 6.8
-// narrow the timeout from the milliseconds' long to int inside those macros,
-// which -Wconversion reports at every use; QTest::qWaitFor takes the
-// timeout as an int on every Qt 6.
+// QTRY_VERIFY_WITH_TIMEOUT and QTRY_COMPARE_WITH_TIMEOUT do. Qt 6.8's macros
+// narrow the timeout from std::chrono's long to int inside their expansion,
+// which -Wconversion reports at every use (Qt 6.4's take an int, Qt 6.11's
+// keep the chrono type); QTest::qWaitFor takes the timeout as an int on
+// every Qt 6.
 #pragma once
 
 #include <QTest>

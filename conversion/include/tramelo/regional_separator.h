@@ -16,7 +16,7 @@
 // The process's own locale (setlocale) plays no part.
 #pragma once
 
-#include "tramelo/number_text.h"
+#include "tramelo/decimal_separator.h"
 
 namespace tramelo {
 

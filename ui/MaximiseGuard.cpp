@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FixedFrame.h"
+#include "MaximiseGuard.h"
 
 #include <QEvent>
 #include <QMetaObject>
