@@ -38,6 +38,9 @@ packages=(
     # the README's screenshots (scripts/screenshot.sh); qt6ct gives the dark
     # colour scheme
     imagemagick qt6ct
+    # the dark style test: the desktop portal with its GTK backend, which
+    # reads GNOME's color-scheme key, set through dconf with gsettings
+    xdg-desktop-portal xdg-desktop-portal-gtk dconf-cli dconf-gsettings-backend
     # fonts nearest to the window's designed faces
     fonts-dejavu-core fonts-liberation
     # installed-tree and package checks: desktop file and AppStream validators,

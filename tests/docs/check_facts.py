@@ -1,22 +1,20 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Checks every fact that the project's documents state about the program
-against the program's own tables, as the facts program prints them
-(doc_facts.cpp): the number of units and categories, the lists of categories,
-each unit's row with its definition, the common order of each category, the
-message texts, the window's captions and access keys, the exit codes, the
-options and usage of tramelo-convert, the version, and the examples that can
-be run.
+"""Checks the facts that the project's documents state about the program
+outside their generated parts (generated.py writes and checks those) against
+the program's own tables, as the facts program prints them (doc_facts.cpp):
+the window's captions, menus and access keys where the prose names them, the
+options, exit codes, batch line limit and version of tramelo-convert, the
+search ids and the desktop file's comments.
 
     check_facts.py --source DIR (--facts-program PROGRAM | --facts FILE)
-                   [--tool TRAMELO-CONVERT] [--only DOCUMENT]...
+                   [--only DOCUMENT]...
 
 Every stale fact is reported on a line of its own, naming the document and the
-fact ("README.md: unit count says 32, the catalogue has 33"); the exit status
-is 1 when any fact is stale. The documents are read from their sources
-(templates included, whose @VARIABLES@ CMake fills in). The man pages are
-rendered with groff first, as man shows them. Without --tool the examples are
-not run.
+fact ("README.md: exit status 3 is not documented"); the exit status is 1 when
+any fact is stale. The documents are read from their sources (templates
+included, whose @VARIABLES@ CMake fills in). The man pages are rendered with
+groff first, as man shows them.
 """
 import argparse
 import functools
@@ -25,9 +23,7 @@ import json
 import re
 import subprocess
 import sys
-import xml.etree.ElementTree as ElementTree
 from dataclasses import dataclass, field
-from decimal import Decimal, localcontext
 from pathlib import Path
 
 README = "README.md"
@@ -35,20 +31,8 @@ DESKTOPS = "docs/desktops.md"
 HELP_PAGE = "resources/Help.html"
 MAN_WINDOW = "packaging/man/tramelo.1.in"
 MAN_TOOL = "packaging/man/tramelo-convert.1.in"
-METAINFO = "packaging/org.example.Tramelo.metainfo.xml.in"
 DESKTOP_FILE = "packaging/org.example.Tramelo.desktop.in"
-DESCRIPTION = "packaging/description.txt"
-DOCUMENTS = (README, DESKTOPS, HELP_PAGE, MAN_WINDOW, MAN_TOOL, METAINFO, DESKTOP_FILE,
-             DESCRIPTION)
-
-# Number words that count categories ("six categories", "šest kategorií").
-ENGLISH_NUMBERS = {word: n for n, word in enumerate(
-    "zero one two three four five six seven eight nine ten eleven twelve".split())}
-CZECH_NUMBERS = {word: n for n, word in enumerate(
-    "nula jednu dvě tři čtyři pět šest sedm osm devět deset jedenáct dvanáct".split())}
-
-SUPERSCRIPTS = str.maketrans("⁰¹²³⁴⁵⁶⁷⁸⁹⁻", "0123456789-")
-
+DOCUMENTS = (README, DESKTOPS, HELP_PAGE, MAN_WINDOW, MAN_TOOL, DESKTOP_FILE)
 
 # The facts ------------------------------------------------------------------
 
@@ -306,40 +290,6 @@ def man_sections(rendered):
     return sections
 
 
-# Numbers as the documents write them ----------------------------------------
-
-def numbers_in(text, separator):
-    """Every number the text states, as exact decimals: digits grouped by
-    blanks (10 000), the decimal separator of the document, powers written
-    10^-10, 10⁻¹⁰ or 10<sup>−10</sup>, and a mantissa times a power of ten."""
-    text = re.sub(r"[⁰¹²³⁴⁵⁶⁷⁸⁹⁻]+", lambda m: "^" + m.group().translate(SUPERSCRIPTS), text)
-    text = text.replace("\u2212", "-")
-    number = re.compile(
-        r"(?<![\d.,])(\d{1,3}(?:[ \u00a0\u2009\u202f]\d{3})+(?!\d)|\d+)"
-        r"(?:" + re.escape(separator) + r"(\d+))?"
-        r"(?:\s*[×x·]\s*10\^(-?\d+)|\^(-?\d+))?")
-    values = []
-    with localcontext() as context:
-        context.prec = 60
-        for match in number.finditer(text):
-            whole, fraction, times_power, power = match.groups()
-            value = Decimal(re.sub(r"\D", "", whole) + "." + (fraction or "0"))
-            if times_power is not None:
-                value *= Decimal(10) ** int(times_power)
-            elif power is not None:
-                value = value ** int(power)
-            values.append(value)
-    return values
-
-
-def as_written(decimal_text, separator):
-    """A decimal as a document would write it: 100, 0.9144, 6.479891e-05."""
-    value = Decimal(decimal_text)
-    exponent = value.adjusted()
-    text = format(value, "f") if -6 <= exponent <= 15 else format(value, "e")
-    return text.replace(".", separator)
-
-
 # The report -----------------------------------------------------------------
 
 class Report:
@@ -356,25 +306,6 @@ class Report:
 
 
 # The checks shared by the documents -----------------------------------------
-
-def check_unit_count(report, document, text, facts, word, required=True):
-    """Every "N units" ("N jednotek") of the text is the catalogue's count."""
-    counts = [int(n) for n in re.findall(r"\b(\d+) " + word + r"\b", flat(text))]
-    if required:
-        report.check(counts, document, f"states no unit count ('{len(facts.units)} {word}')")
-    for count in counts:
-        report.check(count == len(facts.units), document,
-                     f"unit count says {count}, the catalogue has {len(facts.units)}")
-
-
-def check_category_count(report, document, text, facts, word, numbers):
-    for said in re.findall(r"(\w+) " + word, flat(text)):
-        count = int(said) if said.isdigit() else numbers.get(said.lower())
-        if count is not None:
-            report.check(count == len(facts.categories), document,
-                         f"category count says '{said}' ({count}), "
-                         f"the catalogue has {len(facts.categories)}")
-
 
 def category_form(word, name):
     """Whether word is name, or name in another grammatical form: "lengths",
@@ -439,86 +370,6 @@ def check_texts(report, document, spans, texts):
     bold, ...), whole: a message with a character more or less is another."""
     for what, expected in texts:
         report.check(flat(expected) in spans, document, f"{what} '{expected}' not found")
-
-
-def fault_pattern(fault, form):
-    """The fault's text with the quoted input as any text ('abc', '…', 'text')."""
-    text = fault[form]
-    quoted = re.escape(flat(text)).replace(re.escape("'…'"), "'[^']*'")
-    return quoted
-
-
-def check_fault(report, document, text, fault, form, prefix=""):
-    shown = prefix + fault[form]
-    pattern = r"(?<!\w)" + re.escape(prefix) + fault_pattern(fault, form) + r"(?!\w)"
-    report.check(re.search(pattern, flat(text)), document, f"fault text '{shown}' not found")
-
-
-def check_unit_rows(report, document, rows, facts, separator, base_phrase):
-    """rows: (category name as written, [(unit name, definition)]) in document
-    order; compares them with the catalogue, unit by unit."""
-    said_categories = [name for name, _ in rows]
-    expected_categories = [category for category in facts.categories]
-    for category in expected_categories:
-        if not any(category_named(name, category) for name in said_categories):
-            report.check(False, document,
-                         f"the unit table has no category {category.caption} ({category.key})")
-    for name, units in rows:
-        category = next((c for c in expected_categories if category_named(name, c)), None)
-        if category is None:
-            report.check(False, document,
-                         f"the unit table's category '{name}' is not one of the catalogue")
-            continue
-        said_names = [unit for unit, _ in units]
-        expected_names = [unit.name for unit in category.units]
-        for unit in category.units:
-            report.check(unit.name in said_names, document,
-                         f"the unit table has no row for unit '{unit.name}' ({category.key})")
-        for said in said_names:
-            report.check(said in expected_names, document,
-                         f"the unit table's row '{said}' ({category.key}) "
-                         "is not a unit of the catalogue")
-        if sorted(said_names) == sorted(expected_names):
-            report.check(said_names == expected_names, document,
-                         f"the unit table lists {category.key}'s units as "
-                         f"{', '.join(said_names)}; the catalogue's order is "
-                         f"{', '.join(expected_names)}")
-        for said, definition in units:
-            unit = next((u for u in category.units if u.name == said), None)
-            if unit is not None:
-                check_definition(report, document, unit, definition, separator, base_phrase)
-    order = [next((i for i, c in enumerate(expected_categories) if category_named(name, c)), -1)
-             for name, _ in rows]
-    known = [i for i in order if i >= 0]
-    report.check(known == sorted(known), document,
-                 "the unit table's categories are not in the catalogue's order")
-
-
-def category_named(said, category):
-    """Whether a table's category cell names the category ("Délka",
-    "Délka (length)", "length (Délka)")."""
-    words = set(re.findall(r"\w+", said))
-    return category.caption in words or category.key in words
-
-
-def check_definition(report, document, unit, definition, separator, base_phrase):
-    """The definition says "base unit" for the base unit; any other states
-    the factor (not 1 for an affine rule, whose formula leaves it out) and
-    the offset."""
-    fact = f"the definition of '{unit.name}' ({unit.category.key}), '{flat(definition)}',"
-    if unit.is_base:
-        report.check(base_phrase in definition, document, f"{fact} does not say '{base_phrase}'")
-        return
-    stated = numbers_in(definition, separator)
-    with localcontext() as context:
-        context.prec = 60
-        factor, offset = Decimal(unit.factor), Decimal(unit.offset)
-        if unit.rule != "affine" or factor != 1:
-            report.check(factor in stated, document,
-                         f"{fact} does not state its factor {as_written(unit.factor, separator)}")
-        if offset != 0:
-            report.check(offset in stated, document,
-                         f"{fact} does not state its offset {as_written(unit.offset, separator)}")
 
 
 def check_window_texts(report, document, spans, facts, items=True):
@@ -607,70 +458,17 @@ def check_options(report, document, said, facts, where):
                      f"names option {option} {where}, which tramelo-convert --help does not list")
 
 
-def run_example(tool, command):
-    """What a shell command line starting with tramelo-convert prints, both streams."""
-    env = {"PATH": f"{Path(tool).parent}:/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
-    result = subprocess.run(["bash", "-c", command], env=env, capture_output=True, text=True,
-                            check=False)
-    return (result.stdout + result.stderr).rstrip("\n").split("\n")
-
-
 # The documents ----------------------------------------------------------------
 
-def check_readme(report, source, facts, tool):
+def check_readme(report, source, facts):
+    """What the README states outside its generated parts (generated.py
+    writes those): the window's texts and access keys, the tool's options,
+    exit statuses, line limit and version."""
     document = README
     raw = (source / document).read_text(encoding="utf-8")
     text = plain_markdown(raw)
     lines = raw.split("\n")
-
-    check_unit_count(report, document, text, facts, "units")
-    check_category_count(report, document, text, facts, "categories", ENGLISH_NUMBERS)
-    check_category_lists(report, document, text, facts)
-
-    # The table of units and their definitions.
-    table = markdown_table(lines, ["Category", "Unit", "Definition", "What it is"])
-    if report.check(table is not None, document,
-                    "no table of units (Category | Unit | Definition | What it is)"):
-        rows = []
-        for category, unit, definition in (row[:3] for row in table):
-            if category:
-                rows.append((category, []))
-            if rows:
-                rows[-1][1].append((unit, definition))
-        check_unit_rows(report, document, rows, facts, ".", "base unit")
-        for category, _ in rows:
-            known = next((c for c in facts.categories if category_named(category, c)), None)
-            if known is not None:
-                report.check(category == f"{known.caption} ({known.key})", document,
-                             f"the unit table's category '{category}' is not written "
-                             f"'{known.caption} ({known.key})'")
-
-    # The search's common order, a table of category and units.
-    table = markdown_table(lines, ["Category", "Order"])
-    if report.check(table is not None, document, "no table of the search order (Category | Order)"):
-        said = {row[0]: [unit.strip() for unit in row[1].split(",")] for row in table}
-        for category in facts.categories:
-            order = said.get(category.caption)
-            report.check(order == category.common_order, document,
-                         f"the search order of {category.caption} is "
-                         f"'{', '.join(order) if order else 'missing'}', the catalogue's is "
-                         f"'{', '.join(category.common_order)}'")
-        for caption in said:
-            report.check(facts.category(caption) is not None, document,
-                         f"the search order names '{caption}', not a category's caption")
-
-    # Messages and faults.
     spans = markdown_spans(raw)
-    check_texts(report, document, spans, [
-        ("message", facts.messages["no_value"]),
-        ("message", facts.messages["no_units"]),
-        ("message", facts.messages["no_help"]),
-        ("message", facts.messages["help_not_opened"]),
-        ("the unit lists' placeholder", facts.placeholder)])
-    check_fault(report, document, text, facts.faults["not_a_number"], "message",
-                facts.faults["not_a_number"]["kind"] + ": ")
-    check_fault(report, document, text, facts.faults["not_a_number"], "window")
-    check_fault(report, document, text, facts.faults["overflow"], "message")
 
     # The window.
     check_texts(report, document, spans, [("the window's spoken description",
@@ -678,14 +476,11 @@ def check_readme(report, source, facts, tool):
     check_window_texts(report, document, spans, facts)
     check_access_keys(report, document, text, facts)
 
-    # The command-line tool: usage, options, exit codes, version.
+    # The command-line tool: options, exit codes, version.
     section = markdown_section(raw, "## Command-line tool")
     if report.check(section is not None, document, "no section '## Command-line tool'"):
         usage = re.search(r"```sh\n(.*?)```", section, re.S)
         said = usage.group(1).strip().split("\n") if usage else []
-        report.check(said == facts.usage, document,
-                     f"the usage is '{' / '.join(said)}', tramelo-convert --help says "
-                     f"'{' / '.join(facts.usage)}'")
         # Options in code: the usage, `--list CATEGORY`, `tramelo-convert --batch`.
         spans = [span for span in re.findall(r"`([^`\n]+)`", section)
                  if span.startswith(("-", "tramelo-convert"))]
@@ -700,9 +495,6 @@ def check_readme(report, source, facts, tool):
             re.findall(r"tramelo_(\d+(?:\.\d+)+)_", raw):
         report.check(said == facts.version, document,
                      f"names version {said}, the program is {facts.version}")
-
-    if tool:
-        check_readme_examples(report, document, raw, tool)
 
 
 def check_desktops(report, source, facts):
@@ -729,98 +521,31 @@ def check_search_ids(report, document, raw, facts):
                      f"'{source_name}' and '{target_name}'")
 
 
-def check_readme_examples(report, document, raw, tool):
-    """The tool's examples print what the README says."""
-    for block in re.findall(r"```console\n(.*?)```", raw, re.S):
-        lines = block.rstrip("\n").split("\n")
-        i = 0
-        while i < len(lines):
-            if not lines[i].startswith("$ tramelo-convert"):
-                i += 1
-                continue
-            command = lines[i][2:]
-            i += 1
-            expected = []
-            while i < len(lines) and not lines[i].startswith("$ "):
-                expected.append(lines[i])
-                i += 1
-            got = run_example(tool, command)
-            report.check(got == expected, document,
-                         f"the example '{command}' prints {got!r}, the README says {expected!r}")
-
-
 def check_help_page(report, source, facts):
+    """The help page's captions and access keys (its unit table, counts,
+    lists and messages are generated parts)."""
     document = HELP_PAGE
     page = HtmlPage((source / document).read_text(encoding="utf-8"))
-    check_unit_count(report, document, page.text, facts, "jednotek")
-    check_category_count(report, document, page.text, facts, "kategori", CZECH_NUMBERS)
-    check_category_lists(report, document, page.text, facts)
-
-    # The table of units: a category cell spans its units' rows.
-    rows = []
-    spans = []
-    table = next((table for table in page.tables
-                  if any("rowspan" in cell["attrs"] for row in table for cell in row)), [])
-    for row in table:
-        cells = [cell for cell in row if cell["tag"] == "td"]
-        if len(cells) == 3 and "rowspan" in cells[0]["attrs"]:
-            rows.append((cells[0]["text"].strip(), []))
-            spans.append(int(cells[0]["attrs"]["rowspan"]))
-            cells = cells[1:]
-        elif len(cells) != 2 or not rows:
-            continue
-        rows[-1][1].append((cells[0]["text"].strip(), cells[1]["text"]))
-    if report.check(rows, document, "no table of units (a category cell with rowspan)"):
-        check_unit_rows(report, document, rows, facts, ",", "základní jednotka")
-        for (name, units), span in zip(rows, spans):
-            category = next((c for c in facts.categories if category_named(name, c)), None)
-            if category is not None:
-                report.check(span == len(category.units) == len(units), document,
-                             f"{name}'s cell spans {span} rows and {len(units)} rows follow; "
-                             f"the category has {len(category.units)} units")
-
-    check_texts(report, document, page.spans, [
-        ("message", facts.messages["no_value"]),
-        ("message", facts.messages["no_units"]),
-        ("the unit lists' placeholder", facts.placeholder)])
-    check_fault(report, document, page.text, facts.faults["not_a_number"], "window")
-    check_fault(report, document, page.text, facts.faults["overflow"], "window")
     check_window_texts(report, document, page.spans, facts)
     check_access_keys(report, document, page.text, facts)
 
 
 def check_man_window(report, source, facts):
+    """tramelo(1)'s captions and access keys (its count, lists and messages
+    are generated parts)."""
     document = MAN_WINDOW
     text = render_man(source / document)
     spans = roff_spans((source / document).read_text(encoding="utf-8"))
-    check_unit_count(report, document, text, facts, "units")
-    check_category_lists(report, document, text, facts)
-    check_texts(report, document, spans, [
-        ("message", facts.messages["no_value"]),
-        ("message", facts.messages["no_units"]),
-        ("the unit lists' placeholder", facts.placeholder)])
     check_window_texts(report, document, spans, facts, items=False)
     check_access_keys(report, document, text, facts)
 
 
 def check_man_tool(report, source, facts):
+    """tramelo-convert(1)'s options, exit statuses and line limit (its
+    synopsis, lists, messages, units and examples are generated parts)."""
     document = MAN_TOOL
     text = render_man(source / document)
     sections = man_sections(text)
-    spans = roff_spans((source / document).read_text(encoding="utf-8"))
-    check_unit_count(report, document, text, facts, "units", required=False)
-    check_category_lists(report, document, text, facts)
-    check_texts(report, document, spans, [
-        ("message", facts.messages["no_value"]),
-        ("message", facts.messages["no_units"]),
-        ("the unit lists' placeholder", facts.placeholder),
-        ("fault", facts.faults["overflow"]["kind"] + ": " + facts.faults["overflow"]["message"]),
-        ("fault kind", facts.faults["not_a_number"]["kind"])])
-    check_fault(report, document, text, facts.faults["not_a_number"], "message")
-
-    synopsis = [line.strip() for line in sections.get("SYNOPSIS", [])]
-    for line in facts.usage:
-        report.check(line in synopsis, document, f"the SYNOPSIS lacks the usage line '{line}'")
     outer, _ = indents(sections.get("OPTIONS", []))
     option_tags = [line for line in sections.get("OPTIONS", [])
                    if re.match(rf"^ {{{outer}}}-", line)]
@@ -832,38 +557,6 @@ def check_man_tool(report, source, facts):
     check_exit_codes(report, document, codes, facts)
     check_line_limit(report, document, text, facts)
 
-    # UNITS: per category a tag "key (Caption)" and "name, definition; ...".
-    rows = []
-    outer, inner = indents(sections.get("UNITS", []))
-    for line in sections.get("UNITS", []):
-        if re.match(rf"^ {{{outer}}}\S", line):
-            rows.append((line.strip(), []))
-        elif re.match(rf"^ {{{inner}}}\S", line) and rows:
-            for entry in re.split(r"; ", line.strip().rstrip(".")):
-                name, _, definition = entry.partition(", ")
-                rows[-1][1].append((name, definition))
-    rows = [row for row in rows if row[1]]
-    if report.check(rows, document, "no UNITS section with the units"):
-        check_unit_rows(report, document, rows, facts, ".", "base unit")
-        for name, _ in rows:
-            known = next((c for c in facts.categories if category_named(name, c)), None)
-            if known is not None:
-                report.check(name == f"{known.key} ({known.caption})", document,
-                             f"UNITS names the category '{name}', not "
-                             f"'{known.key} ({known.caption})'")
-
-
-def check_metainfo(report, source, facts):
-    root = ElementTree.parse(source / METAINFO).getroot()
-    lang = "{http://www.w3.org/XML/1998/namespace}lang"
-    for language, word, numbers in (("en", "units", ENGLISH_NUMBERS),
-                                    ("cs", "jednotek", CZECH_NUMBERS)):
-        document = f"{METAINFO} ({language})"
-        text = "\n".join("".join(p.itertext()) for p in root.iter("p")
-                         if p.get(lang, "en") == language)
-        check_unit_count(report, document, text, facts, word)
-        check_category_lists(report, document, text, facts)
-
 
 def check_desktop_file(report, source, facts):
     entries = dict(line.split("=", 1) for line in
@@ -873,30 +566,20 @@ def check_desktop_file(report, source, facts):
         check_category_lists(report, f"{DESKTOP_FILE} ({key})", entries.get(key, ""), facts)
 
 
-def check_description(report, source, facts):
-    document = DESCRIPTION
-    text = (source / document).read_text(encoding="utf-8")
-    text = "\n".join(line for line in text.split("\n") if not line.startswith("#"))
-    check_unit_count(report, document, text, facts, "units")
-    check_category_lists(report, document, text, facts)
-
-
 CHECKS = {
-    README: lambda report, source, facts, tool: check_readme(report, source, facts, tool),
-    DESKTOPS: lambda report, source, facts, tool: check_desktops(report, source, facts),
-    HELP_PAGE: lambda report, source, facts, tool: check_help_page(report, source, facts),
-    MAN_WINDOW: lambda report, source, facts, tool: check_man_window(report, source, facts),
-    MAN_TOOL: lambda report, source, facts, tool: check_man_tool(report, source, facts),
-    METAINFO: lambda report, source, facts, tool: check_metainfo(report, source, facts),
-    DESKTOP_FILE: lambda report, source, facts, tool: check_desktop_file(report, source, facts),
-    DESCRIPTION: lambda report, source, facts, tool: check_description(report, source, facts),
+    README: check_readme,
+    DESKTOPS: check_desktops,
+    HELP_PAGE: check_help_page,
+    MAN_WINDOW: check_man_window,
+    MAN_TOOL: check_man_tool,
+    DESKTOP_FILE: check_desktop_file,
 }
 
 
-def check(source, facts, tool=None, only=None):
+def check(source, facts, only=None):
     report = Report()
     for document in only or DOCUMENTS:
-        CHECKS[document](report, Path(source), facts, tool)
+        CHECKS[document](report, Path(source), facts)
     return report
 
 
@@ -906,7 +589,6 @@ def main(argv):
     facts_from = parser.add_mutually_exclusive_group(required=True)
     facts_from.add_argument("--facts-program")
     facts_from.add_argument("--facts")
-    parser.add_argument("--tool")
     parser.add_argument("--only", action="append", choices=DOCUMENTS)
     args = parser.parse_args(argv)
     if args.facts_program:
@@ -914,7 +596,7 @@ def main(argv):
         data = json.loads(output.stdout)
     else:
         data = json.loads(Path(args.facts).read_text(encoding="utf-8"))
-    report = check(args.source, Facts(data), args.tool, args.only)
+    report = check(args.source, Facts(data), args.only)
     for failure in report.failures:
         print(f"FAIL: {failure}")
     if report.failures:

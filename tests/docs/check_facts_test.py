@@ -3,16 +3,18 @@
 """The documents check finds each stale fact and names its document and the
 fact. Two tables of cases, each run on scratch copies of the documents:
 
-- a document made stale: one fact of one document changed (a count, a row,
-  a factor, a message, an option, an exit status, a category, a caption, an
-  access key);
+- a document made stale: one fact of one document changed (an option, an
+  exit status, a search id, a caption, an access key,
+  the desktop file's category list);
 - a program changed: the facts given to the check are the program's with one
-  ordinary change (a unit more, a message reworded, an option or exit status
-  more, a button renamed, an access key moved, a category more), the
-  documents as they are; every document that states the changed fact must be
-  reported.
+  ordinary change (an option or exit status more, a button renamed, an access
+  key moved, the line limit doubled, a category more), the documents as they
+  are; every document that states the changed fact must be reported.
 
-    check_facts_test.py --source DIR --facts-program PROGRAM --tool TRAMELO-CONVERT
+The facts in the documents' generated parts are generated.py's, and its own
+self-test (generated_test.py) holds them.
+
+    check_facts_test.py --source DIR --facts-program PROGRAM
 """
 import argparse
 import copy
@@ -26,8 +28,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
 import check_facts  # noqa: E402
-from check_facts import (DESCRIPTION, DESKTOP_FILE, DESKTOPS, HELP_PAGE,  # noqa: E402
-                         MAN_TOOL, MAN_WINDOW, METAINFO, README, Facts)
+from check_facts import (DESKTOP_FILE, DESKTOPS, HELP_PAGE, MAN_TOOL,  # noqa: E402
+                         MAN_WINDOW, README, Facts)
 
 failures = []
 
@@ -72,10 +74,6 @@ def drop_last_category(facts):
     return change
 
 
-def number_word(numbers, count):
-    return next(word for word, n in numbers.items() if n == count)
-
-
 def free_letter(used):
     return next(letter for letter in "QXZJWVYUGKLPFM" if letter not in used)
 
@@ -86,13 +84,6 @@ def listed(items, conjunction):
 
 def stale_document_cases(facts):
     """(name, document, change of its text, what the failure must say)."""
-    count = len(facts.units)
-    first = facts.categories[0]
-    last = facts.categories[-1]
-    last_unit = last.units[-1]
-    unit = next(u for u in facts.units if u.rule == "scale")
-    comma = unit.factor.replace(".", ",")
-    no_units = facts.messages["no_units"]
     menu_keys = [menu["menu"]["key"] for menu in facts.menus]
     last_menu = facts.menus[-1]["menu"]
     items = facts.category_menu["items"]
@@ -102,50 +93,14 @@ def stale_document_cases(facts):
     moved_keys = [free if item is moved else item["key"] for item in items]
     code = facts.exit_codes[-1]
     option = [o for o in facts.options if o.startswith("--")][-1]
-    categories_en = number_word(check_facts.ENGLISH_NUMBERS, len(facts.categories))
-    categories_cs = number_word(check_facts.CZECH_NUMBERS, len(facts.categories))
-    fewer_en = number_word(check_facts.ENGLISH_NUMBERS, len(facts.categories) - 1)
-    fewer_cs = number_word(check_facts.CZECH_NUMBERS, len(facts.categories) - 1)
     button = facts.window["controls"]["btnProved"]
-    lacks_last = f"lacks {last.key}"
     return [
-        ("readme_count", README,
-         lambda t: replace(t, f"{count} units", f"{count + 1} units"),
-         f"unit count says {count + 1}, the catalogue has {count}"),
-        ("readme_category_count", README,
-         lambda t: replace(t, f"{categories_en} categories", f"{fewer_en} categories"),
-         "category count says"),
-        ("readme_row_missing", README,
-         lambda t: remove_line(t, r"^\| \| " + re.escape(last_unit.name) + r" \|"),
-         f"the unit table has no row for unit '{last_unit.name}' ({last.key})"),
-        ("readme_factor", README,
-         lambda t: replace(t, f"| {unit.name} | {unit.factor} ", f"| {unit.name} | {unit.factor}1 "),
-         f"does not state its factor {unit.factor}"),
-        ("readme_rows_swapped", README,
-         lambda t: swap_lines(t, rf"^\| \| {re.escape(first.units[1].name)} \|",
-                              rf"^\| \| {re.escape(first.units[2].name)} \|"),
-         f"the unit table lists {first.key}'s units as"),
-        ("readme_search_order", README,
-         lambda t: replace(t, ", ".join(first.common_order),
-                           ", ".join(reversed(first.common_order))),
-         f"the search order of {first.caption} is"),
-        ("readme_category_list", README, drop_last_category(facts), lacks_last),
-        ("readme_message", README,
-         lambda t: replace(t, f"`{no_units}`", f"`{no_units}x`", 10),
-         f"message '{no_units}' not found"),
         ("readme_exit_status", README,
          lambda t: remove_line(t, rf"^\| {code} \|"),
          f"exit status {code} is not documented"),
         ("readme_option", README,
          lambda t: remove_line(t, rf"^- `{option}`"),
          f"option {option} is not documented"),
-        ("readme_usage", README,
-         lambda t: replace(t, facts.usage[1], facts.usage[1] + " [UNIT]"),
-         "the usage is"),
-        ("readme_example", README,
-         lambda t: replace_pattern(t, r"(```console\n\$ tramelo-convert [^\n]*\n[^\n$]+)",
-                                   r"\g<1>1"),
-         "the example 'tramelo-convert "),
         ("desktops_search_id", DESKTOPS,
          lambda t: replace(t, "'id': <'mile:n-mile:1'>", "'id': <'yd:n-mile:1'>"),
          "the search result id yd:n-mile names units 'yd' and 'n mile' in the catalogue, "
@@ -154,119 +109,40 @@ def stale_document_cases(facts):
          lambda t: replace(t, listed(item_keys, "and"), listed(moved_keys, "and")),
          f"lists the access keys of the menu {facts.category_menu['menu']['caption']} as "
          + ", ".join(moved_keys)),
-        ("help_count", HELP_PAGE,
-         lambda t: replace(t, f"{count} jednotek", f"{count + 1} jednotek"),
-         f"unit count says {count + 1}, the catalogue has {count}"),
-        ("help_category_count", HELP_PAGE,
-         lambda t: replace(t, f"{categories_cs} kategorií", f"{fewer_cs} kategorií"),
-         "category count says"),
-        ("help_row_missing", HELP_PAGE,
-         lambda t: remove_line(t, f"<code>{re.escape(last_unit.name)}</code>"),
-         f"the unit table has no row for unit '{last_unit.name}' ({last.key})"),
-        ("help_rowspan", HELP_PAGE,
-         lambda t: replace(t, f'rowspan="{len(first.units)}"', f'rowspan="{len(first.units) - 1}"'),
-         f"{first.caption}'s cell spans {len(first.units) - 1} rows"),
-        ("help_factor_with_comma", HELP_PAGE,
-         lambda t: replace(t, f"<td>{comma} ", f"<td>{comma}1 "),
-         f"does not state its factor {comma}"),
-        ("help_factor_with_point", HELP_PAGE,
-         lambda t: replace(t, f"<td>{comma} ", f"<td>{unit.factor} "),
-         f"does not state its factor {comma}"),
-        ("help_base_unit", HELP_PAGE,
-         lambda t: replace(t, "základní jednotka", "jednotka"),
-         f"the definition of '{first.units[0].name}' ({first.key}), 'jednotka"),
-        ("help_message", HELP_PAGE,
-         lambda t: replace(t, f"<samp>{no_units}</samp>", f"<samp>{no_units}x</samp>"),
-         f"message '{no_units}' not found"),
-        ("help_category_list", HELP_PAGE, drop_last_category(facts), lacks_last),
         ("help_access_key", HELP_PAGE,
          lambda t: replace(t, f"<kbd>{moved['key']}</kbd> {moved['caption']}",
                            f"<kbd>{free}</kbd> {moved['caption']}"),
          f"gives {free} as the access key of {moved['caption']}, the window's is {moved['key']}"),
-        ("man_window_count", MAN_WINDOW,
-         lambda t: replace(t, f"{count} units", f"{count - 1} units"),
-         f"unit count says {count - 1}, the catalogue has {count}"),
-        ("man_window_message", MAN_WINDOW,
-         lambda t: replace(t, no_units, no_units + "x"),
-         f"message '{no_units}' not found"),
         ("man_window_menu_key", MAN_WINDOW,
          lambda t: replace(t, f'" Alt+{menu_keys[-1]}', '"'),
          f"the access key Alt+{last_menu['key']} of the menu {last_menu['caption']} is not given"),
         ("man_window_caption", MAN_WINDOW,
          lambda t: replace(t, button, button + "x", 10),
          f"caption '{button}' not found"),
-        ("man_window_category_list", MAN_WINDOW, drop_last_category(facts), lacks_last),
-        ("man_tool_message", MAN_TOOL,
-         lambda t: replace(t, no_units, no_units + "x"),
-         f"message '{no_units}' not found"),
         ("man_tool_option", MAN_TOOL,
          lambda t: replace(t, ".TP\n.B " + option.replace("-", "\\-") + "\n", ".TP\n.B x\n"),
          f"option {option} is not documented under OPTIONS"),
         ("man_tool_exit_status", MAN_TOOL,
          lambda t: replace(t, f".TP\n.B {code}\n", f".TP\n.B {code + 1}\n"),
          f"exit status {code} is not documented"),
-        ("man_tool_unit_missing", MAN_TOOL,
-         lambda t: replace(t, f".BR {last_unit.name} ,\n", "", 1),
-         f"the unit table has no row for unit '{last_unit.name}' ({last.key})"),
-        ("man_tool_factor", MAN_TOOL,
-         lambda t: replace(t, f"{unit.factor} ", f"{unit.factor}1 "),
-         f"does not state its factor {unit.factor}"),
-        ("man_tool_usage", MAN_TOOL,
-         lambda t: replace(t, ".SH SYNOPSIS\n.\\\" generated: usage\n.B tramelo\\-convert\n",
-                           ".SH SYNOPSIS\n.\\\" generated: usage\n.B tramelo\\-convertx\n"),
-         f"the SYNOPSIS lacks the usage line '{facts.usage[0]}'"),
-        ("man_tool_category_list", MAN_TOOL,
-         lambda t: replace(t, f'", " {last.key} ","', '","'), lacks_last),
-        ("metainfo_english", METAINFO,
-         lambda t: replace(t, f"{count} units", f"{count + 1} units"),
-         f"{METAINFO} (en): unit count says {count + 1}"),
-        ("metainfo_czech", METAINFO,
-         lambda t: replace_pattern(t, rf"{count}(\s+)jednotek", rf"{count + 1}\g<1>jednotek"),
-         f"{METAINFO} (cs): unit count says {count + 1}"),
         ("desktop_file", DESKTOP_FILE, drop_last_category(facts),
          f"{DESKTOP_FILE} (Comment): the category list"),
-        ("description", DESCRIPTION,
-         lambda t: replace(t, f"({count} units)", f"({count + 1} units)"),
-         f"unit count says {count + 1}, the catalogue has {count}"),
-        ("description_category_list", DESCRIPTION, drop_last_category(facts), lacks_last),
     ]
-
-
-def swap_lines(text, first, second):
-    lines = text.split("\n")
-    i = next(i for i, line in enumerate(lines) if re.search(first, line))
-    j = next(j for j, line in enumerate(lines) if re.search(second, line))
-    lines[i], lines[j] = lines[j], lines[i]
-    return "\n".join(lines)
 
 
 def changed_program_cases(data):
     """(name, change of the facts, [(document, what the failure must say)]).
-    The new unit, option, exit status and category are ones the program does
-    not have."""
+    The new option, exit status and category are ones the program does not
+    have."""
     facts = Facts(data)
-    count = len(facts.units)
-    last = facts.categories[-1]
-    new_unit = next(name for name in ("kn", "knot", "kt", "new unit")
-                    if all(unit.name != name for unit in facts.units))
     new_option = next(name for name in ("--precision", "--digits", "--new-option")
                       if name not in facts.options)
     new_code = next(code for code in (3, 4, 5, 65, 66) if code not in facts.exit_codes)
-    no_units = facts.messages["no_units"] + " (reworded)"
     button = facts.window["controls"]["btnProved"] + "x"
     items = facts.category_menu["items"]
     moved = items[len(items) // 2]
     free = free_letter([item["key"] for item in items])
     moved_keys = [free if item is moved else item["key"] for item in items]
-
-    def add_unit(changed):
-        category = changed["categories"][-1]
-        category["units"].append({"name": new_unit, "rule": "scale", "factor": "1.852",
-                                  "offset": "0"})
-        category["common_order"].append(new_unit)
-
-    def reword_message(changed):
-        changed["messages"]["no_units"] = no_units
 
     def add_option(changed):
         help_lines = changed["help"].split("\n")
@@ -285,9 +161,6 @@ def changed_program_cases(data):
                     if [i["caption"] for i in m["items"]] == [i["caption"] for i in items])
         next(i for i in menu["items"] if i["caption"] == moved["caption"])["key"] = free
 
-    def change_placeholder(changed):
-        changed["placeholder"] = "[zvolte]"
-
     def double_line_limit(changed):
         changed["line_limit"] *= 2
 
@@ -297,22 +170,7 @@ def changed_program_cases(data):
             "units": [{"name": "Pa", "rule": "identity", "factor": "1", "offset": "0"}],
             "common_order": ["Pa"]})
 
-    counted = f"unit count says {count}, the catalogue has {count + 1}"
-    no_row = f"the unit table has no row for unit '{new_unit}' ({last.key})"
-    message = f"message '{no_units}' not found"
-    span = len(last.units)
-    categories = len(facts.categories)
     return [
-        ("unit_added", add_unit, [
-            (README, counted), (README, no_row), (README, f"the search order of {last.caption} is"),
-            (HELP_PAGE, counted), (HELP_PAGE, no_row),
-            (HELP_PAGE, f"{last.caption}'s cell spans {span} rows and {span} rows follow; "
-                        f"the category has {span + 1}"),
-            (MAN_WINDOW, counted), (MAN_TOOL, no_row),
-            (METAINFO + " (en)", counted), (METAINFO + " (cs)", counted),
-            (DESCRIPTION, counted)]),
-        ("message_reworded", reword_message, [
-            (README, message), (HELP_PAGE, message), (MAN_WINDOW, message), (MAN_TOOL, message)]),
         ("option_added", add_option, [
             (README, f"option {new_option} is not documented"),
             (MAN_TOOL, f"option {new_option} is not documented under OPTIONS")]),
@@ -327,23 +185,12 @@ def changed_program_cases(data):
             (HELP_PAGE, f"gives {moved['key']} as the access key of {moved['caption']}, "
                         f"the window's is {free}"),
             (MAN_WINDOW, "the window's are " + ", ".join(moved_keys))]),
-        ("placeholder_changed", change_placeholder, [
-            (document, "the unit lists' placeholder '[zvolte]' not found")
-            for document in (README, HELP_PAGE, MAN_WINDOW, MAN_TOOL)]),
         ("line_limit_changed", double_line_limit, [
             (README, f"bytes, the tool's is {2 * facts.line_limit}"),
             (MAN_TOOL, f"bytes, the tool's is {2 * facts.line_limit}")]),
         ("category_added", add_category, [
-            (README, "lacks pressure"), (README, "the unit table has no category Tlak"),
-            (README, f"the catalogue has {categories + 1}"),
-            (HELP_PAGE, "lacks pressure"), (HELP_PAGE, "the unit table has no category Tlak"),
-            (HELP_PAGE, f"the catalogue has {categories + 1}"),
-            (MAN_WINDOW, "lacks pressure"), (MAN_TOOL, "lacks pressure"),
-            (MAN_TOOL, "the unit table has no category Tlak"),
-            (METAINFO + " (en)", "lacks pressure"), (METAINFO + " (cs)", "lacks pressure"),
             (DESKTOP_FILE + " (Comment)", "lacks pressure"),
-            (DESKTOP_FILE + " (Comment[cs])", "lacks pressure"),
-            (DESCRIPTION, "lacks pressure")]),
+            (DESKTOP_FILE + " (Comment[cs])", "lacks pressure")]),
     ]
 
 
@@ -358,7 +205,6 @@ def main(argv):
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True)
     parser.add_argument("--facts-program", required=True)
-    parser.add_argument("--tool", required=True)
     args = parser.parse_args(argv)
     source = Path(args.source)
     data = json.loads(subprocess.run([args.facts_program], capture_output=True, text=True,
@@ -368,7 +214,7 @@ def main(argv):
     with tempfile.TemporaryDirectory() as scratch_name:
         scratch = Path(scratch_name)
         copy_documents(source, scratch)
-        baseline = set(check_facts.check(scratch, facts, args.tool).failures)
+        baseline = set(check_facts.check(scratch, facts).failures)
         if baseline:
             print("SKIPPED: the documents are stale (docs.facts says where); the check's "
                   "own test needs current documents")
@@ -388,7 +234,7 @@ def main(argv):
             check_facts.GROFF_OPTIONS = options
             check_facts.rendered_roff = render
             try:
-                found = set(check_facts.check(scratch, facts, args.tool, [MAN_TOOL, MAN_WINDOW])
+                found = set(check_facts.check(scratch, facts, [MAN_TOOL, MAN_WINDOW])
                             .failures)
             finally:
                 check_facts.GROFF_OPTIONS = ()
@@ -407,7 +253,7 @@ def main(argv):
                 fail(f"{name}: can't make {document} stale: {error}")
                 continue
             try:
-                found = set(check_facts.check(scratch, facts, args.tool, [document]).failures)
+                found = set(check_facts.check(scratch, facts, [document]).failures)
             finally:
                 path.write_text(original, encoding="utf-8")
             new = found - baseline

@@ -630,6 +630,22 @@ def facts_outside(ctx, document, fmt, text):
                     found.append((line_of(rest, match.start()),
                                   f"the list of units names '{name}', which is not a unit "
                                   "of the catalogue; write the catalogue's names", None))
+    # A table of units: three rows or more that each name a unit.
+    if fmt == "markdown":
+        rows = [number for number, line in enumerate(rest.split("\n"), 1)
+                if line.startswith("|") and
+                any(cell.strip().strip("`") in known for cell in line.strip("|").split("|"))]
+    else:
+        row = {"html": r"<td><code>([^<]+)</code></td>",
+               "roff": r'^\.BR "?([^"\n]+?)"? ,$'}.get(fmt)
+        rows = [line_of(rest, match.start()) for match in re.finditer(row, rest, re.M)
+                if match.group(1) in known] if row else []
+    if len(rows) >= 3:
+        found.append((rows[0], "a table of units", "unit-table"))
+    # The tool's usage.
+    for usage in ctx.usage():
+        for number in where(usage):
+            found.append((number, f"the usage line '{usage}'", "usage"))
     # The batch answer's fields named together (three or more in code).
     field_names = {field["name"] for field in ctx.facts["batch_answer"]["fields"]}
     for match in list_run.finditer(rest):

@@ -111,6 +111,15 @@ def fact_outside_cases(facts):
         ("readme_answer_fields", "README.md",
          lambda t: append_line(t, "Answers have `outcome`, `text` and `base`.", "## Numbers"),
          "a list of the batch answer's fields outside a generated part"),
+        ("docs_unit_table", "docs/numbers.md",
+         lambda t: append_line(t, "| Unit | Factor |\n|---|---|\n" + "".join(
+             f"| {unit['name']} | {unit['factor']} |\n"
+             for unit in facts["categories"][0]["units"][:3]), "## The same digits"),
+         "a table of units outside a generated part"),
+        ("readme_usage", "README.md",
+         lambda t: append_line(t, "    " + generated.Context(facts, "", Path()).usage()[1],
+                               "## Numbers"),
+         "the usage line"),
         ("readme_example", "README.md",
          lambda t: append_line(t, "```console\n$ tramelo-convert --list\n```\n", "## Numbers"),
          "an example of the tool's output outside a generated part"),

@@ -19,6 +19,8 @@
 #    draws) leaves it maximised or moved: those that the window manager
 #    carries out are undone by the program; the same keys and clicks do
 #    maximise the sizeable about window, so they reach the window manager;
+#  - GNOME's dark style, switched on while the program runs, darkens the
+#    window, read from its screenshots;
 #  - closed by the Shell, the program ends;
 #  - at scale 2 (the monitor set so through Mutter's DisplayConfig) the
 #    window is drawn at twice the size, counted in the pixels of what it
@@ -133,8 +135,12 @@ for scenario in default xcb wayland scale2 scale2-wayland; do
         [[ "$plugins" != *wayland-decoration-client* ]] ||
             fail "$scenario loaded a title bar plugin of Qt's: $plugins"
     else
-        # Mutter draws no title bars for Wayland windows: Qt's own.
+        # Mutter draws no title bars for Wayland windows: Qt's own. Qt's
+        # Wayland platform is libqwayland-generic.so up to Qt 6.8 (Debian
+        # 13), libqwayland.so in later ones.
         expected="platforms/libqwayland-generic.so,$title_bar"
+        [[ "$plugins" != platforms/libqwayland.so,* ]] ||
+            expected="platforms/libqwayland.so,$title_bar"
         expect "$scenario.mutter_frame" false
     fi
     if [ "$plugins" = "$expected" ]; then
@@ -167,6 +173,27 @@ for scenario in default wayland; do
         echo "ok: $scenario: Qt's title bar has a close button and no maximise button ($buttons)"
     fi
 done
+
+# GNOME's dark style, switched on while the program runs, darkens the
+# window's own ground; the light style leaves it light. By the brightness
+# of "rrggbb" (0 to 255, weighted as the eye sees the three).
+brightness() {
+    local c=$1
+    echo $(((0x${c:0:2} * 2126 + 0x${c:2:2} * 7152 + 0x${c:4:2} * 722) / 10000))
+}
+body=$(value default.body)
+light=${body#light=}
+light=${light%% *}
+dark=${body##*dark=}
+if ! [[ "$light" =~ ^[0-9a-f]{6}$ && "$dark" =~ ^[0-9a-f]{6}$ ]]; then
+    fail "the window's ground was not read from the screenshots ('$body')"
+elif [ "$(brightness "$light")" -lt 160 ]; then
+    fail "the window's ground is not light under the light style (#$light)"
+elif [ "$(brightness "$dark")" -gt 96 ]; then
+    fail "the window's ground is not dark under the dark style (#$dark, light #$light)"
+else
+    echo "ok: the window's ground is #$light under the light style, #$dark under the dark one"
+fi
 
 # Every maximise request leaves the window as it was. Those that the window
 # manager carries out whatever the window says (its own maximising; Qt's

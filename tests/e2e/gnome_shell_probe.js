@@ -91,8 +91,11 @@ function loadedLibraries(pid) {
 // out monitors by their logical size (Mutter 48 at scale 2), the buffer has
 // what the program really drew.
 function drawnSize(window) {
-    const image = window.get_compositor_private().get_image(null);
-    return image ? `${image.getWidth()}x${image.getHeight()}` : 'none';
+    const content = window.get_compositor_private().paint_to_content(null);
+    if (!content)
+        return 'none';
+    const [, width, height] = content.get_preferred_size();
+    return `${width}x${height}`;
 }
 
 async function screenshot(name, frame) {
@@ -137,7 +140,10 @@ let pointer = null;
 let keyboard = null;
 
 async function makeInputDevices() {
-    const seat = Clutter.get_default_backend().get_default_seat();
+    // Mutter 47 and later reach the backend through the stage's context;
+    // Clutter.get_default_backend() is gone in later versions.
+    const backend = global.stage.context?.get_backend() ?? Clutter.get_default_backend();
+    const seat = backend.get_default_seat();
     pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
     keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
     await sleep(500);
@@ -173,13 +179,23 @@ async function keys(...keyvals) {
     await sleep(100);
 }
 
+// A window's maximised state as Meta.MaximizeFlags (3: both ways), and
+// maximising it and back. Mutter 49 and later name the first
+// get_maximize_flags() and take no flags for the others.
+const maximizeFlags = window => (window.get_maximize_flags
+    ? window.get_maximize_flags() : window.get_maximized());
+const maximizeWindow = window => (window.get_maximize_flags
+    ? window.maximize() : window.maximize(Meta.MaximizeFlags.BOTH));
+const unmaximizeWindow = window => (window.get_maximize_flags
+    ? window.unmaximize() : window.unmaximize(Meta.MaximizeFlags.BOTH));
+
 const activate = window => window.activate(global.display.get_current_time_roundtrip());
 
 // The ways to ask for maximising. Each reports whether the window was seen
 // maximised on the way, and its frame and state a while after.
 const maximiseRequests = {
     // The window manager itself, as its menu or an extension would.
-    'window-manager': async window => window.maximize(Meta.MaximizeFlags.BOTH),
+    'window-manager': async window => maximizeWindow(window),
     // GNOME's shortcut.
     'super-up': async () => keys(Clutter.KEY_Super_L, Clutter.KEY_Up),
     // A double click on the title bar, left of the middle, away from the
@@ -227,7 +243,7 @@ async function tryMaximise(name, window, request) {
     let maximisedAt = 0;
     let undoneAt = 0;
     const watch = window.connect('notify::maximized-horizontally', () => {
-        if (window.get_maximized()) {
+        if (maximizeFlags(window)) {
             seen = true;
             maximisedAt = now();
         } else if (maximisedAt && !undoneAt) {
@@ -241,14 +257,14 @@ async function tryMaximise(name, window, request) {
         // brings none.
         try {
             await waitFor('maximised state', 2, () => seen);
-            await waitFor('normal state', 15, () => !window.get_maximized());
+            await waitFor('normal state', 15, () => !maximizeFlags(window));
         } catch (error) {
             // what is left is reported
         }
         const after = await settledFrame(window);
         const undone = undoneAt ? ` undone_ms=${((undoneAt - maximisedAt) / 1000).toFixed(1)}` : '';
         fact(`${name}.${request}`,
-            `seen=${seen} maximized=${window.get_maximized()} frame=${rect(after)} ` +
+            `seen=${seen} maximized=${maximizeFlags(window)} frame=${rect(after)} ` +
             `before=${rect(before)}${undone}`);
     } finally {
         window.disconnect(watch);
@@ -280,12 +296,12 @@ async function maximisableControl(main, requests) {
         await waitFor('focus on the about window', 10, () => about.has_focus());
         await maximiseRequests[request](about, about.get_frame_rect());
         try {
-            await waitFor('maximised about window', 5, () => about.get_maximized());
+            await waitFor('maximised about window', 5, () => maximizeFlags(about));
         } catch (error) {
             // reported below
         }
-        fact(`control.${request}`, `maximized=${about.get_maximized()}`);
-        about.unmaximize(Meta.MaximizeFlags.BOTH);
+        fact(`control.${request}`, `maximized=${maximizeFlags(about)}`);
+        unmaximizeWindow(about);
         await settledFrame(about);
     }
     about.delete(global.display.get_current_time_roundtrip());
@@ -411,9 +427,13 @@ export async function run() {
         const colourAt = await screenshot('light', frame);
         if (plugins.includes('wayland-decoration-client/libadwaita.so'))
             fact('default.title_buttons', adwaitaButtons(colourAt, frame));
+        // GNOME's dark style, switched on while the program runs. The
+        // window's own ground in the corner below the button, in both.
         setColourScheme('prefer-dark');
         await sleep(1500);
-        await screenshot('dark', frame);
+        const darkColourAt = await screenshot('dark', frame);
+        const [bodyX, bodyY] = [frame.width - 30, frame.height - 12];
+        fact('default.body', `light=${colourAt(bodyX, bodyY)} dark=${darkColourAt(bodyX, bodyY)}`);
         setColourScheme('default');
         await sleep(500);
         await maximiseEveryWay('default', window, plugins);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every text of both windows and of the two boxes is readable on what lies
-// behind it, under the light palette and under a dark one. Both colours are
+// behind it, under the light palette and under two dark ones (qt6ct's, and
+// the program's own for a desktop that prefers dark). Both colours are
 // read from the window as drawn: the text's from its palette (and found among
 // the drawn pixels), the ground as the colour that most of the control's box
 // shows. Their WCAG 2 contrast ratio must reach 4.5. Under the light palette
 // the designed colours are kept exactly.
 #include "Application.h"
+#include "ColourSchemeFollower.h"
 #include "Oprogramu.h"
 #include "ReadableColours.h"
 #include "Unit1.h"
@@ -71,8 +73,13 @@ QPalette lightPalette() {
     return QApplication::style()->standardPalette();
 }
 
+// "dark": qt6ct's; "portal dark": the program's own, which it sets where
+// the desktop portal asks for a dark style; "light": the style's own.
 QPalette namedPalette(const QString& name) {
-    return name == u"dark" ? darkerPalette() : lightPalette();
+    if (name == u"dark") {
+        return darkerPalette();
+    }
+    return name == u"portal dark" ? tramelo::ui::darkPalette() : lightPalette();
 }
 
 // A text as drawn: its colour and the colour behind it.
@@ -287,7 +294,7 @@ private slots:
             Text{"about", "Label2", QPalette::WindowText, tramelo::ui::kCaptionBlack, {}},
             Text{"about", "Label3", QPalette::WindowText, tramelo::ui::kLinkBlue, {}},
         };
-        for (const char* palette : {"light", "dark"}) {
+        for (const char* palette : {"light", "dark", "portal dark"}) {
             for (const auto& text : texts) {
                 QTest::addRow("%s: %s", palette, text.name)
                     << QString::fromLatin1(palette) << QString::fromLatin1(text.window)
@@ -332,6 +339,7 @@ private slots:
         QTest::addColumn<QString>("palette");
         QTest::newRow("light") << "light";
         QTest::newRow("dark") << "dark";
+        QTest::newRow("portal dark") << "portal dark";
     }
 
     void aboutWindowIsOneGround() {
@@ -351,7 +359,7 @@ private slots:
     void boxTextsAreReadable_data() {
         QTest::addColumn<QString>("palette");
         QTest::addColumn<QString>("input");
-        for (const char* palette : {"light", "dark"}) {
+        for (const char* palette : {"light", "dark", "portal dark"}) {
             QTest::addRow("%s: information box", palette) << QString::fromLatin1(palette) << "";
             QTest::addRow("%s: error box", palette) << QString::fromLatin1(palette) << "abc";
         }
@@ -406,7 +414,7 @@ private slots:
                                Text{"about", "Label1", QPalette::WindowText},
                                Text{"about", "Label2", QPalette::WindowText},
                                Text{"about", "Label3", QPalette::WindowText}};
-        for (const char* palette : {"dark", "light"}) {
+        for (const char* palette : {"dark", "light", "portal dark", "light"}) {
             QApplication::setPalette(namedPalette(QString::fromLatin1(palette)));
             for (const auto& text : texts) {
                 QWidget* widget = textWidget(windows, QString::fromLatin1(text.window),
