@@ -19,8 +19,8 @@
 //    theme there, which gives KDE's colour scheme;
 //  - an application palette at start that is not the style's own: a
 //    platform theme or something else set one;
-//  - a palette set by anything else while running: from then on the
-//    program changes nothing.
+//  - a palette set by anything else while running (paletteSetOver()): from
+//    then on the program changes nothing.
 #pragma once
 
 #include "PlatformChoice.h"
