@@ -68,6 +68,17 @@ export async function sessionReady() {
         () => GLib.file_test(`${dir}/xsettings-ready`, GLib.FileTest.EXISTS));
     for (const source of Main.messageTray.getSources())
         source.destroy();
+    await hideOverview();
+}
+
+// Whether the overview is open: it takes the pointer and the keyboard, and
+// a click meant for a window lands on the window's preview instead.
+export function overviewVisible() {
+    return Main.overview.visible;
+}
+
+// Closes the overview, if it is open, and waits until it is gone.
+export async function hideOverview() {
     Main.overview.hide();
     await waitFor('overview hidden', 10, () => !Main.overview.visible);
 }

@@ -14,7 +14,7 @@ import GLib from 'gi://GLib';
 import Meta from 'gi://Meta';
 import Shell from 'gi://Shell';
 
-import {dir, fact, sleep, waitFor, sessionReady} from './session.js';
+import {dir, fact, sleep, waitFor, sessionReady, overviewVisible, hideOverview} from './session.js';
 
 Gio._promisify(Gio.DBusConnection.prototype, 'call', 'call_finish');
 Gio._promisify(Shell.Screenshot.prototype, 'screenshot_area', 'screenshot_area_finish');
@@ -50,6 +50,9 @@ async function launch(platform) {
     const app = Shell.AppSystem.get_default().lookup_app(kDesktopId);
     if (!app)
         throw new Error(`the Shell does not know ${kDesktopId}`);
+    // Each start on the desktop, not in an overview that a scenario before
+    // left open.
+    await hideOverview();
     if (platform)
         GLib.setenv('QT_QPA_PLATFORM', platform, true);
     else
@@ -147,11 +150,25 @@ async function makeInputDevices() {
     pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
     keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
     await sleep(500);
+    // The pointer to where each click leaves it, the bottom of the left
+    // edge, before the first click. In GNOME Shell 51 the first move of a
+    // new pointer, from where the session put it to a window's title bar,
+    // pressed on the hot corner's barrier (the pointer stopped at x 0) and
+    // opened the overview, which then took that scenario's clicks: the
+    // title bar's double click never reached the program. Should parking
+    // open the overview as well, it is closed again.
+    pointer.notify_absolute_motion(now(), 0, global.screen_height - 1);
+    await sleep(500);
+    await hideOverview();
 }
 
 async function click(x, y, clicks) {
     pointer.notify_absolute_motion(now(), x, y);
     await sleep(150);
+    // Over the overview the clicks would reach a preview of the window, not
+    // the window: a request that never arrived for another reason.
+    if (overviewVisible())
+        throw new Error(`the overview is open: a click at ${x},${y} would not reach the window`);
     // All at once: clicks that a busy Shell passes on late would be too far
     // apart for a double click.
     for (let i = 0; i < clicks; i++) {
