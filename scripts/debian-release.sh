@@ -26,8 +26,8 @@
 # LANG=C.UTF-8, and of this machine's variables only CI, those named TRAMELO_*
 # and CMake's CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL.
 #
-# Needs root (mounts, chroot) and mmdebstrap. It changes nothing on this
-# machine outside its own folder.
+# Needs root (mounts, chroot), mmdebstrap, mount and git. It changes nothing
+# on this machine outside its own folder.
 set -euo pipefail
 
 # The whole script is one block, read before any of it runs: a long run goes
@@ -55,10 +55,13 @@ set -euo pipefail
         echo "debian-release.sh: needs root (it mounts and chroots)" >&2
         exit 1
     fi
-    if ! command -v mmdebstrap >/dev/null; then
-        echo "debian-release.sh: needs mmdebstrap (Debian package mmdebstrap)" >&2
-        exit 1
-    fi
+    for tool in mmdebstrap:mmdebstrap mount:mount umount:mount findmnt:util-linux \
+        chroot:coreutils git:git; do
+        if ! command -v "${tool%%:*}" >/dev/null; then
+            echo "debian-release.sh: needs ${tool%%:*} (Debian package ${tool#*:})" >&2
+            exit 1
+        fi
+    done
 
     source_dir=$(cd "$(dirname "$0")/.." && pwd)
     commit=$(git -C "$source_dir" rev-parse HEAD)

@@ -23,7 +23,7 @@ sudo_cmd=()
 # shellcheck source=scripts/xvfb.sh
 . scripts/xvfb.sh
 program_pid=
-make_work_dir program_pid
+make_work_dir xvfb_pid program_pid
 chmod 755 "$work" # apt reads a local package as its own unprivileged user
 
 cpack --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || {
