@@ -186,15 +186,26 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 }();
 
 // The count digits of value, most significant first, two at a time.
+// The last eight digits go through 32-bit arithmetic, which is cheaper.
 void writeDigits(char* out, std::uint64_t value, int count) noexcept {
     int i = count;
+    if (i > 8) {
+        auto low = static_cast<std::uint32_t>(value % 100000000U);
+        value /= 100000000U;
+        for (int pair = 0; pair < 4; ++pair) {
+            i -= 2;
+            std::memcpy(out + i, &kDigitPairs[(low % 100) * 2], 2);
+            low /= 100;
+        }
+    }
+    auto rest = static_cast<std::uint32_t>(value);
     while (i >= 2) {
         i -= 2;
-        std::memcpy(out + i, &kDigitPairs[static_cast<std::size_t>(value % 100) * 2], 2);
-        value /= 100;
+        std::memcpy(out + i, &kDigitPairs[(rest % 100) * 2], 2);
+        rest /= 100;
     }
     if (i == 1) {
-        out[0] = static_cast<char>('0' + value);
+        out[0] = static_cast<char>('0' + rest);
     }
 }
 #endif

@@ -348,11 +348,19 @@ std::optional<Digits18> exactDigits(double value) noexcept {
             digits = kTenTo17; // 99…9 rounded up to the next power of ten
             ++exponent;
         }
+        // Eight digits at a time in 32-bit arithmetic, which is cheaper.
         Digits18 result{};
-        for (std::size_t i = result.digits.size(); i > 0; i -= 2) {
-            std::memcpy(&result.digits[i - 2], &kDigitPairs[(digits % 100) * 2], 2);
-            digits /= 100;
+        std::size_t end = result.digits.size();
+        for (int part = 0; part < 2; ++part) {
+            auto eight = static_cast<std::uint32_t>(digits % 100000000U);
+            digits /= 100000000U;
+            for (int pair = 0; pair < 4; ++pair) {
+                end -= 2;
+                std::memcpy(&result.digits[end], &kDigitPairs[(eight % 100) * 2], 2);
+                eight /= 100;
+            }
         }
+        std::memcpy(result.digits.data(), &kDigitPairs[digits * 2], 2);
         result.exponent = exponent;
         return result;
     }

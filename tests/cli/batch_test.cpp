@@ -67,6 +67,16 @@ void expectReadsBackAs(std::string_view line, std::string_view name, double expe
     EXPECT_EQ(bits(parsed), bits(expected)) << raw;
 }
 
+// How many fields an answer of the outcome named has, by the answer format.
+std::size_t fieldCount(std::string_view outcome) {
+    const auto* const name =
+        std::find(tramelo::cli::kOutcomeNames.begin(), tramelo::cli::kOutcomeNames.end(), outcome);
+    const auto index = static_cast<std::size_t>(name - tramelo::cli::kOutcomeNames.begin());
+    return static_cast<std::size_t>(
+        std::count_if(tramelo::cli::kAnswerFields.begin(), tramelo::cli::kAnswerFields.end(),
+                      [index](const auto& field) { return field.given.at(index); }));
+}
+
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream stream(text);
@@ -154,10 +164,10 @@ TEST(CliBatch, WorkingValuesCarryOverFromLineToLine) {
         EXPECT_EQ(answer.at("outcome"), step.outcome);
         EXPECT_EQ(answer.at("text"), step.text);
         if (step.outcome == "error") {
-            EXPECT_EQ(answer.size(), 2U);
+            EXPECT_EQ(answer.size(), fieldCount("error"));
             continue;
         }
-        EXPECT_EQ(answer.size(), step.kind.empty() ? 4U : 5U);
+        EXPECT_EQ(answer.size(), fieldCount(step.outcome));
         if (!step.kind.empty()) {
             EXPECT_EQ(answer.at("kind"), step.kind);
         }
@@ -333,7 +343,7 @@ TEST(CliBatch, LinesThatAreNoCommandGetAnErrorAndTheBatchGoesOn) {
         // nlohmann's reader accepts nothing but well-formed UTF-8, so this
         // also shows that input bytes quoted in the answer were made valid.
         const Json answer = Json::parse(output[i + 1]);
-        EXPECT_EQ(answer.size(), 2U);
+        EXPECT_EQ(answer.size(), fieldCount("error"));
         EXPECT_EQ(answer.at("outcome"), "error");
         const auto text = answer.at("text").get<std::string>();
         if (bad.text.ends_with("...")) {

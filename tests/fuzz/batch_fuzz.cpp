@@ -16,7 +16,8 @@
 //   - a line beyond the limit gets the line-length error; every other line
 //     gets exactly the answer that BatchSession::handleLine gives it when the
 //     lines are handed over one by one, and the written working values read
-//     back as exactly the command's doubles;
+//     back as exactly the command's doubles and are std::to_chars's shortest
+//     texts;
 //   - answers are written in pieces of less than the gathering size plus one
 //     answer, however many lines one read holds;
 //   - the memory that runBatch holds at its peak is bounded by a constant, a
@@ -30,7 +31,9 @@
 #include <sanitizer/allocator_interface.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <sstream>
 #include <streambuf>
@@ -212,6 +215,29 @@ Json checkAnswer(std::string_view answer, std::string_view request) {
     return object;
 }
 
+// A number field's text as the answer writes it.
+std::string_view numberText(std::string_view answer, std::string_view name) {
+    const std::string key = "\"" + std::string(name) + "\":";
+    const std::size_t start = answer.find(key);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view rest = answer.substr(start + key.size());
+    return rest.substr(0, rest.find_first_of(",}"));
+}
+
+// What a working value must be written as: std::to_chars's shortest text, and
+// ".0" after one of digits only.
+std::string shortestText(double value) {
+    std::array<char, 64> buffer{};
+    const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    std::string text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    if (text.find_first_not_of("-0123456789") == std::string::npos) {
+        text += ".0";
+    }
+    return text;
+}
+
 std::size_t lineLimit(std::uint8_t byte) {
     if ((byte / 3) % 2 == 0) {
         return cli::kMaxLineBytes;
@@ -311,6 +337,9 @@ void run(const std::uint8_t* data, std::size_t size) {
             check(same(object["base"].get<double>(), session.command().baseValue()) &&
                       same(object["value"].get<double>(), session.command().resultValue()),
                   "the working values don't read back exactly", answer);
+            check(numberText(answer, "base") == shortestText(session.command().baseValue()) &&
+                      numberText(answer, "value") == shortestText(session.command().resultValue()),
+                  "a working value not written as std::to_chars's shortest text", answer);
         }
     }
 }

@@ -86,6 +86,17 @@ inline constexpr std::array<AnswerField, 5> kAnswerFields{{
 // The fields by their place in kAnswerFields.
 enum class AnswerFieldId : std::size_t { Outcome, Text, Kind, Base, Value };
 
+// Each name of AnswerFieldId at its field's place in the table.
+constexpr bool namesField(AnswerFieldId id, std::string_view name) noexcept {
+    return kAnswerFields[static_cast<std::size_t>(id)].name == name;
+}
+static_assert(kAnswerFields.size() == 5 && namesField(AnswerFieldId::Outcome, "outcome") &&
+                  namesField(AnswerFieldId::Text, "text") &&
+                  namesField(AnswerFieldId::Kind, "kind") &&
+                  namesField(AnswerFieldId::Base, "base") &&
+                  namesField(AnswerFieldId::Value, "value"),
+              "AnswerFieldId must name the fields of kAnswerFields in its order");
+
 class BatchSession {
 public:
     // defaultSeparator serves lines that don't name their own separator.
