@@ -138,6 +138,22 @@ bool followsDesktopColourScheme(const EnvironmentReader& environment,
     return !desktops || !containsDesktop(*desktops, "KDE");
 }
 
+bool paletteSetOver(const QPalette& current, const QPalette& left) {
+    for (const QPalette::ColorGroup group : kGroups) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            const bool set = left.isBrushSet(group, colourRole);
+            if (current.isBrushSet(group, colourRole) != set) {
+                return true;
+            }
+            if (set && current.color(group, colourRole) != left.color(group, colourRole)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 QPalette darkPalette() {
     // Grey grounds a little apart (window and buttons, the lower text boxes,
     // the bevels' lights and shadows), white text, a blue highlight dark
@@ -194,8 +210,12 @@ void ColourSchemeFollower::start(std::chrono::milliseconds wait) {
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     QStyleHints* hints = QGuiApplication::styleHints();
+    // Qt may come to know the scheme only after start (Qt 6.11's GNOME theme
+    // reads the portal itself, its answer comes with the event loop); from
+    // then on Qt's word is taken. Once Qt reported a scheme, Unknown is the
+    // desktop's "no preference" (Qt 6.11 reports it so for GNOME's default).
     connect(hints, &QStyleHints::colorSchemeChanged, this, [this](Qt::ColorScheme scheme) {
-        if (scheme == Qt::ColorScheme::Unknown) {
+        if (scheme == Qt::ColorScheme::Unknown && !qtReports_) {
             return;
         }
         qtReports_ = true;
@@ -298,13 +318,14 @@ void ColourSchemeFollower::apply() {
     if (!following_ || dark == darkApplied_) {
         return;
     }
-    if (!sameColours(QApplication::palette(), appliedPalette_)) {
+    if (paletteSetOver(QApplication::palette(), appliedPalette_)) {
         stop();
         return;
     }
-    appliedPalette_ = dark ? darkPalette() : lightPalette_;
     darkApplied_ = dark;
-    QApplication::setPalette(appliedPalette_);
+    QApplication::setPalette(dark ? darkPalette() : lightPalette_);
+    // As Qt keeps it: the roles the palette set, the others resolved.
+    appliedPalette_ = QApplication::palette();
 }
 
 void ColourSchemeFollower::stop() {

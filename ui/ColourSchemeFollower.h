@@ -19,8 +19,8 @@
 //    theme there, which gives KDE's colour scheme;
 //  - an application palette at start that is not the style's own: a
 //    platform theme or something else set one;
-//  - a palette set by anything else while running: from then on the
-//    program changes nothing.
+//  - a palette set by anything else while running (paletteSetOver()): from
+//    then on the program changes nothing.
 #pragma once
 
 #include "PlatformChoice.h"
@@ -51,6 +51,14 @@ enum class ColourScheme { NoPreference, Dark, Light };
 // above).
 [[nodiscard]] bool followsDesktopColourScheme(const EnvironmentReader& environment,
                                               std::span<char* const> arguments);
+
+// Whether a palette was set over the one the program left, `left` being the
+// application's palette as read right after: a role set that wasn't or unset
+// that was, or a set role of another colour. The roles left unset take their
+// colours from the platform theme and the style, and Qt changes them itself
+// when the theme changes (Qt 6.11's GNOME theme does so once it learns the
+// desktop's colour scheme, soon after start): that is no one else's palette.
+[[nodiscard]] bool paletteSetOver(const QPalette& current, const QPalette& left);
 
 // The palette under a dark preference: every text role readable on each of
 // the grounds it is drawn on (WCAG contrast 4.5 or more), in every colour
@@ -101,6 +109,7 @@ private:
 
     QDBusConnection bus_;
     QPalette lightPalette_;
+    // The application's palette as it was right after the program set it.
     QPalette appliedPalette_;
     ColourScheme wanted_ = ColourScheme::NoPreference;
     bool following_ = false;

@@ -122,12 +122,13 @@ private:
     std::vector<QDBusMessage> held_;
 };
 
-// Counts the application palette's changes.
+// Counts the application palette's changes, as the application object is
+// told of them. (Qt 6.11 tells its style hints too, Qt 6.4 and 6.8 don't.)
 class PaletteChanges final : public QObject {
 public:
     int count = 0;
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::ApplicationPaletteChange) {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
             ++count;
         }
         return false;
@@ -365,6 +366,49 @@ private slots:
         QVERIFY(signalsArrived(1));
         QCOMPARE(windowColour(), QColor(0, 96, 0));
         QVERIFY(!follower_->following());
+    }
+
+    // Colours no one set are Qt's to change: it resolves them anew from the
+    // platform theme and the style when the desktop's theme changes. Only a
+    // role set, unset, or set to another colour is someone else's palette.
+    void paletteSetOverOnlyWhereRolesWereSet_data() {
+        QTest::addColumn<QPalette>("left");
+        QTest::addColumn<QPalette>("current");
+        QTest::addColumn<bool>("setOver");
+        const QColor green(0, 96, 0);
+        // Qt's own colours, no role set, as the application palette is when
+        // nothing set one.
+        QPalette own = QApplication::style()->standardPalette();
+        own.setResolveMask(0);
+        QPalette themeChanged = own;
+        themeChanged.setColor(QPalette::Link, QColor(0x30, 0x8c, 0xc6));
+        themeChanged.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));
+        themeChanged.setResolveMask(0);
+        QPalette oneSet = own;
+        oneSet.setColor(QPalette::Inactive, QPalette::Window, green);
+        const QPalette dark = tramelo::ui::darkPalette();
+        QPalette darkThemeChanged = dark;
+        darkThemeChanged.setColor(QPalette::NoRole, green);
+        darkThemeChanged.setResolveMask(dark.resolveMask());
+        QPalette darkOneChanged = dark;
+        darkOneChanged.setColor(QPalette::Disabled, QPalette::Text, green);
+        QPalette darkOneUnset = dark;
+        darkOneUnset.setResolveMask(dark.resolveMask() & (dark.resolveMask() - 1));
+        QTest::newRow("Qt's own, unchanged") << own << own << false;
+        QTest::newRow("Qt's own, changed by the theme") << own << themeChanged << false;
+        QTest::newRow("Qt's own, a role set") << own << oneSet << true;
+        QTest::newRow("dark, unchanged") << dark << dark << false;
+        QTest::newRow("dark, an unset role changed") << dark << darkThemeChanged << false;
+        QTest::newRow("dark, a set role of another colour") << dark << darkOneChanged << true;
+        QTest::newRow("dark, a role unset") << dark << darkOneUnset << true;
+        QTest::newRow("dark, replaced by Qt's own") << dark << own << true;
+    }
+
+    void paletteSetOverOnlyWhereRolesWereSet() {
+        QFETCH(QPalette, left);
+        QFETCH(QPalette, current);
+        QFETCH(bool, setOver);
+        QCOMPARE(tramelo::ui::paletteSetOver(current, left), setOver);
     }
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
