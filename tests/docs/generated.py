@@ -25,6 +25,7 @@ program (doc_facts.cpp) prints; the examples are run with the built tool.
 import argparse
 import difflib
 import json
+import os
 import re
 import shlex
 import subprocess
@@ -62,6 +63,12 @@ MARKS = {
 ENGLISH_NUMBERS = "zero one two three four five six seven eight nine ten eleven twelve".split()
 CZECH_NUMBERS = "nula jedna dvě tři čtyři pět šest sedm osm devět deset jedenáct dvanáct".split()
 SUPERSCRIPT = str.maketrans("0123456789-", "⁰¹²³⁴⁵⁶⁷⁸⁹⁻")
+
+
+# The tool runs under a locale that writes a decimal point, with the PATH
+# the check was given (a cross build's tool is a script that starts an
+# emulator).
+TOOL_ENVIRONMENT = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C.UTF-8"}
 
 
 class Stale(Exception):
@@ -475,7 +482,7 @@ def part_text(ctx, fmt, spec, old):
         return session(ctx, fmt, old)
     if name == "convert":
         printed = subprocess.run([ctx.tool, *shlex.split(" ".join(args))], capture_output=True,
-                                 text=True, check=False, env={"LC_ALL": "C.UTF-8"})
+                                 text=True, check=False, env=TOOL_ENVIRONMENT)
         said = (printed.stdout or printed.stderr).rstrip("\n")
         return {"markdown": f"`{said}`", "html": f"<samp>{said}</samp>"}.get(
             fmt, roff_escape(said) if fmt == "roff" else said)
@@ -493,7 +500,7 @@ def part_text(ctx, fmt, spec, old):
     if name == "batch":
         request = spec[len(name):].strip()
         answer = subprocess.run([ctx.tool, "--batch"], input=request + "\n", capture_output=True,
-                                text=True, check=False, env={"LC_ALL": "C.UTF-8"}).stdout
+                                text=True, check=False, env=TOOL_ENVIRONMENT).stdout
         answer = answer.rstrip("\n")
         return roff_escape(answer) if fmt == "roff" else answer
     if name == "line-limit":

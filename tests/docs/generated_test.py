@@ -143,7 +143,8 @@ def changed_program_cases(facts):
             "definition": "a thousandth of the base unit"})
 
     def reword(changed):
-        changed["messages"]["no_value"] = no_value.replace("žádnou", "vůbec žádnou")
+        # Another wording, whatever the message says now.
+        changed["messages"]["no_value"] = no_value.rstrip(".") + ", prosím."
 
     def add_category(changed):
         # The window's menu of the categories gets its item too, as a new
