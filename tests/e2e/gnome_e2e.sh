@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop program in the real GNOME Shell (43 on Debian 12, 48 on
-# Debian 13), started from its installed desktop entry as the dash starts it
+# Debian 13, 51 on sid at the time of writing), started from its installed desktop entry as the dash starts it
 # (scripts/gnome-shell-session.sh runs the Shell; tests/e2e/gnome_shell_probe.js
 # acts inside it). What is right depends on the Qt the program runs with,
 # which the probe reads from the program's mapped libraries:
