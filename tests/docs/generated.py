@@ -435,23 +435,23 @@ def roff_synopsis(ctx):
     return "\n".join(out)
 
 
-def part(ctx, fmt, spec, old):
+def part(ctx, fmt, mark, old):
     """The text of one generated part. In a man page, close=X sets X in roman
     right after a part that is one word or phrase in bold."""
-    new = part_text(ctx, fmt, spec, old)
-    close = next((arg[len("close="):] for arg in spec.split()[1:] if arg.startswith("close=")),
+    new = part_text(ctx, fmt, mark, old)
+    close = next((arg[len("close="):] for arg in mark.split()[1:] if arg.startswith("close=")),
                  None)
     if fmt == "roff" and close is not None and new.startswith(".B ") and "\n" not in new:
         new = ".BR " + new[len(".B "):] + f' "{close}"'
     elif fmt == "text":
-        opening = next((arg[len("open="):] for arg in spec.split()[1:]
+        opening = next((arg[len("open="):] for arg in mark.split()[1:]
                         if arg.startswith("open=")), "")
         new = opening + new + (close or "")
     return new
 
 
-def part_text(ctx, fmt, spec, old):
-    name, *args = spec.split()
+def part_text(ctx, fmt, mark, old):
+    name, *args = mark.split()
     if name not in ("list", "convert", "batch", "search"):
         args = [arg for arg in args if "=" not in arg]
     if name == "unit-count":
@@ -498,7 +498,7 @@ def part_text(ctx, fmt, spec, old):
             raise Stale(f"the search answers nothing to '{query}'")
         return code(answers[0]["name"], fmt)
     if name == "batch":
-        request = spec[len(name):].strip()
+        request = mark[len(name):].strip()
         answer = subprocess.run([ctx.tool, "--batch"], input=request + "\n", capture_output=True,
                                 text=True, check=False, env=TOOL_ENVIRONMENT).stdout
         answer = answer.rstrip("\n")
@@ -522,14 +522,14 @@ def rewritten(ctx, document, fmt, text, problems):
     """The text with every part written anew; problems gets each part that
     can't be written."""
     def replace(match):
-        spec, old = match.group(1), match.group(2)
+        mark, old = match.group(1), match.group(2)
         try:
-            new = part(ctx, fmt, spec, old)
+            new = part(ctx, fmt, mark, old)
         except Stale as error:
             problems.append(f"{document}:{line_of(text, match.start())}: the generated part "
-                            f"'{spec}' can't be written: {error}")
+                            f"'{mark}' can't be written: {error}")
             return match.group(0)
-        if fmt == "roff" and "join" in spec.split()[1:]:
+        if fmt == "roff" and "join" in mark.split()[1:]:
             new += "\\c"
         if fmt in ("roff", "text"):
             body = new + "\n"
