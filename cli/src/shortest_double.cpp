@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tramelo/cli/shortest_double.h"
 
+#include "tramelo/digit_pairs.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -174,16 +176,6 @@ std::optional<ShortestDigits> shortestDigits(std::uint64_t bits) noexcept {
     }
     return result;
 }
-
-// "00" to "99", two digits at a time.
-constexpr std::array<char, 200> kDigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
 
 // The count digits of value, most significant first, two at a time.
 // The last eight digits go through 32-bit arithmetic, which is cheaper.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tramelo/number_text.h"
 
+#include "tramelo/digit_pairs.h"
 #include "tramelo/errors.h"
 
 #include <algorithm>
@@ -271,16 +272,6 @@ struct Digits18 {
     std::array<char, 18> digits;
     int exponent;
 };
-
-// "00" to "99", for writing digits two at a time.
-constexpr std::array<char, 200> kDigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
 
 constexpr std::uint64_t kTenTo17 = 100000000000000000U;
 constexpr std::uint64_t kTenTo18 = 1000000000000000000U;
