@@ -344,7 +344,8 @@ const QuickCase kNearlyPlainCases[] = {
      "invalid JSON: a control character in a string must be escaped at byte 37, found '" +
          std::string("\0m\":\"m\",\"to\":\"ft", 16) + "\u2026'"},
     {command("\"from\":\"m\xFF\",\"to\":\"ft\""),
-     "invalid JSON: bytes that are not UTF-8 in a string at byte 43, found '\xFF\",\"to\":\"ft\"}'"},
+     "invalid JSON: bytes that are not UTF-8 in a string at byte 43, found "
+     "'\xFF\",\"to\":\"ft\"}'"},
     // What follows the object, and a brace within a value at the end.
     {command(R"("from":"m","to":"ft"})"),
      "invalid JSON: expected the end of the line after the object at byte 55, found '}'"},
@@ -362,8 +363,7 @@ const QuickCase kNearlyPlainCases[] = {
      "invalid JSON: expected ',' or '}' at byte 54, found '\v}'"},
     {"{\"category\":\"length\"\f,\"input\":\"1\",\"from\":\"m\",\"to\":\"ft\"}",
      "invalid JSON: expected ',' or '}' at byte 21, found '\f,\"input\":\"1\",\"f\u2026'"},
-    {R"(["category","length","input","1","from","m","to","ft"])",
-     "the line is not a JSON object"},
+    {R"(["category","length","input","1","from","m","to","ft"])", "the line is not a JSON object"},
     {"{}", "missing field \"category\""},
     // A name cut short by a brace at the line's end.
     {R"({"c})", "invalid JSON: expected '\"' to end the string at the end of the line"},
@@ -371,7 +371,8 @@ const QuickCase kNearlyPlainCases[] = {
      "invalid JSON: expected '\"' to end the string at the end of the line"},
     {R"({"category":"x","input":"1","f})",
      "invalid JSON: expected '\"' to end the string at the end of the line"},
-    {R"({"category":"x","i})", "invalid JSON: expected '\"' to end the string at the end of the line"},
+    {R"({"category":"x","i})",
+     "invalid JSON: expected '\"' to end the string at the end of the line"},
     {R"({"category":"x","separato})",
      "invalid JSON: expected '\"' to end the string at the end of the line"},
 };
