@@ -237,6 +237,103 @@ std::optional<Extended> exactQuotientOrProduct(const Significand& s,
     return exponent < 0 ? integer / power : integer * power;
 }
 
+// The most common texts by far, decimals of at most 19 significant digits
+// with a small exponent or none ([blanks] [sign] digits [SEP digits]
+// [e [sign] digits] [blanks], as the grammar has it), read in one pass. Their
+// digits D, leading and trailing zeros included, are an integer below
+// 10^19 < 2^64; with f digits after the separator and the exponent X, the
+// value is D × 10^(X-f) or D / 10^(f-X), and where |X - f| is at most
+// kMaxExactPowerOfTen, so that the power is exact, that is one correctly
+// rounded operation on exact operands: the same value as the general way
+// gives (the same rational number, rounded once). No value for any other
+// text, which the general way reads, or finds no number; this way gives up
+// as soon as it meets one.
+std::optional<ReadResult> scanShortDecimal(std::string_view text,
+                                           DecimalSeparator separator) noexcept {
+    constexpr int kMaxDigits = 19;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end && *at == ' ') {
+        ++at;
+    }
+    bool negative = false;
+    if (at != end && (*at == '+' || *at == '-')) {
+        negative = *at == '-';
+        ++at;
+    }
+    std::uint64_t digits = 0;
+    int significant = 0; // the digits from the first one that is not zero on
+    // The digits from at on; false when they are too many.
+    const auto takeDigits = [&at, end, &digits, &significant](long long& count) {
+        const char* const start = at;
+        while (at != end && isDigit(*at)) {
+            digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+            significant += significant != 0 || *at != '0' ? 1 : 0;
+            ++at;
+            if (significant > kMaxDigits) {
+                return false;
+            }
+        }
+        count = at - start;
+        return true;
+    };
+    long long integerDigits = 0;
+    long long fractionDigits = 0;
+    if (!takeDigits(integerDigits)) {
+        return std::nullopt;
+    }
+    const std::string_view sep = separator.text();
+    bool hasSeparator = false;
+    if (static_cast<std::size_t>(end - at) >= sep.size() &&
+        std::equal(sep.begin(), sep.end(), at)) {
+        hasSeparator = true;
+        at += sep.size();
+        if (!takeDigits(fractionDigits)) {
+            return std::nullopt;
+        }
+    }
+    if (integerDigits == 0 && !hasSeparator) {
+        return std::nullopt;
+    }
+    long long exponent = 0;
+    if (at != end && (*at == 'e' || *at == 'E')) {
+        ++at;
+        bool exponentNegative = false;
+        if (at != end && (*at == '+' || *at == '-')) {
+            exponentNegative = *at == '-';
+            ++at;
+        }
+        const char* const start = at;
+        while (at != end && isDigit(*at) && exponent <= kMaxDigits + kMaxExactPowerOfTen) {
+            exponent = exponent * 10 + (*at - '0');
+            ++at;
+        }
+        if (at == start) {
+            return std::nullopt; // an exponent without digits: the general way's
+        }
+        exponent = exponentNegative ? -exponent : exponent;
+    }
+    while (at != end && *at == ' ') {
+        ++at;
+    }
+    const long long power = exponent - fractionDigits;
+    if (at != end || power < -kMaxExactPowerOfTen || power > kMaxExactPowerOfTen) {
+        return std::nullopt;
+    }
+    Extended magnitude;
+    if (digits != 0) {
+        magnitude = Extended::fromBits(integerBits(digits));
+        const Extended ten = Extended::fromBits(
+            kExactPowersOfTen[static_cast<std::size_t>(power < 0 ? -power : power)]);
+        if (power < 0) {
+            magnitude = magnitude / ten;
+        } else if (power > 0) {
+            magnitude = magnitude * ten;
+        }
+    }
+    return ReadResult{ReadStatus::Ok, negative ? -magnitude : magnitude};
+}
+
 enum class Range {
     Zero,   // rounds to zero
     Within, // step 4 decides, and may still find it beyond the range
@@ -485,6 +582,9 @@ void appendScientific(std::string& out, const RoundedDigits& r, std::string_view
 } // namespace
 
 ReadResult scanNumber(std::string_view text, DecimalSeparator separator) noexcept {
+    if (const std::optional<ReadResult> shortDecimal = scanShortDecimal(text, separator)) {
+        return *shortDecimal;
+    }
     constexpr ReadResult notANumber{ReadStatus::NotANumber, Extended()};
     const std::optional<NumberParts> parts = parseGrammar(text, separator);
     if (!parts) {

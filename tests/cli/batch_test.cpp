@@ -513,9 +513,8 @@ TEST(CliBatch, AnswerOfEscapesOnlyIsWrittenWhole) {
             escaped += escape;
         }
         std::string output = "before";
-        session.handleLine(R"({"category":"length","input":")" + input +
-                               R"(","from":"m","to":"m"})",
-                           output);
+        session.handleLine(
+            R"({"category":"length","input":")" + input + R"(","from":"m","to":"m"})", output);
         const std::string expected = R"(before{"outcome":"fault","text":"')" + escaped +
                                      R"(' is not a valid floating point value","kind":)"
                                      R"("EConvertError","base":0.0,"value":0.0})"
