@@ -261,36 +261,38 @@ std::optional<ReadResult> scanShortDecimal(std::string_view text,
         negative = *at == '-';
         ++at;
     }
+    // The digits, in one integer that wraps past 19 digits (they are too
+    // many then), and how many of them count: those from the first one that
+    // is not zero on.
     std::uint64_t digits = 0;
-    int significant = 0; // the digits from the first one that is not zero on
-    // The digits from at on; false when they are too many.
-    const auto takeDigits = [&at, end, &digits, &significant](long long& count) {
+    std::ptrdiff_t significant = 0;
+    const auto takeDigits = [&at, end, &digits, &significant] {
         const char* const start = at;
-        while (at != end && isDigit(*at)) {
-            digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
-            significant += significant != 0 || *at != '0' ? 1 : 0;
-            ++at;
-            if (significant > kMaxDigits) {
-                return false;
+        if (significant == 0) {
+            while (at != end && *at == '0') {
+                ++at;
             }
         }
-        count = at - start;
-        return true;
+        const char* const counted = at;
+        while (at != end && isDigit(*at)) {
+            digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+            ++at;
+        }
+        significant += at - counted;
+        return at - start;
     };
-    long long integerDigits = 0;
-    long long fractionDigits = 0;
-    if (!takeDigits(integerDigits)) {
-        return std::nullopt;
-    }
+    const std::ptrdiff_t integerDigits = takeDigits();
+    std::ptrdiff_t fractionDigits = 0;
     const std::string_view sep = separator.text();
     bool hasSeparator = false;
     if (static_cast<std::size_t>(end - at) >= sep.size() &&
         std::equal(sep.begin(), sep.end(), at)) {
         hasSeparator = true;
         at += sep.size();
-        if (!takeDigits(fractionDigits)) {
-            return std::nullopt;
-        }
+        fractionDigits = takeDigits();
+    }
+    if (significant > kMaxDigits) {
+        return std::nullopt;
     }
     if (integerDigits == 0 && !hasSeparator) {
         return std::nullopt;
@@ -316,7 +318,7 @@ std::optional<ReadResult> scanShortDecimal(std::string_view text,
     while (at != end && *at == ' ') {
         ++at;
     }
-    const long long power = exponent - fractionDigits;
+    const long long power = exponent - static_cast<long long>(fractionDigits);
     if (at != end || power < -kMaxExactPowerOfTen || power > kMaxExactPowerOfTen) {
         return std::nullopt;
     }
