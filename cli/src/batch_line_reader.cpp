@@ -79,16 +79,27 @@ constexpr bool isPlain(char c) noexcept {
     return byte >= 0x20U && byte < 0x80U && byte != '"' && byte != '\\';
 }
 
-// The field a member's name names, or kNoField; the lengths are compared
-// first.
+// The field a member's name names, or kNoField. The names' lengths differ,
+// so the length picks the one name to compare.
 std::size_t fieldNamed(std::string_view name) noexcept {
-    for (std::size_t field = 0; field < kNoField; ++field) {
-        const std::string_view known = BatchLineReader::kFieldNames[field];
-        if (known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin())) {
-            return field;
-        }
+    using Reader = BatchLineReader;
+    const auto is = [name](std::size_t field) {
+        return name == Reader::kFieldNames[field] ? field : kNoField;
+    };
+    switch (name.size()) {
+    case Reader::kFieldNames[Reader::kCategory].size():
+        return is(Reader::kCategory);
+    case Reader::kFieldNames[Reader::kInput].size():
+        return is(Reader::kInput);
+    case Reader::kFieldNames[Reader::kFrom].size():
+        return is(Reader::kFrom);
+    case Reader::kFieldNames[Reader::kTo].size():
+        return is(Reader::kTo);
+    case Reader::kFieldNames[Reader::kSeparator].size():
+        return is(Reader::kSeparator);
+    default:
+        return kNoField;
     }
-    return kNoField;
 }
 
 // The bracket that closes an open one.
@@ -232,23 +243,30 @@ inline const char* pastByte(char c, const char* at) noexcept {
     return pastBlanksAnd(c, at);
 }
 
-// The value's end from its first byte on: the first byte that is not plain
-// (which must be its closing quote), or end. Most values end within their
-// first word. The last one may have fewer than eight bytes left: those are
-// read as the top of the line's last word (the line has a word's bytes),
-// shifted down, with zero bytes (not plain) above them.
-inline const char* valueEnd(const char* at, const char* end) noexcept {
-    const auto left = end - at;
-    if (left >= 8) {
-        const std::uint64_t special = notPlainBytes(loadWord(at));
-        if (special == 0) {
-            return skipPlainBytes(at + 8, end);
+// A value's closing quote, from the value's first byte on: the first byte
+// that is not plain must be it; nullptr when it is another byte or there is
+// none. A word at a time; fewer than eight bytes left are read as the top of
+// the line's last word (the line has a word's bytes), shifted down, with zero
+// bytes (not plain) above them.
+inline const char* closingQuote(const char* at, const char* end) noexcept {
+    for (;;) {
+        const auto left = end - at;
+        if (left < 8) {
+            if (left == 0) {
+                return nullptr;
+            }
+            const auto shift = static_cast<unsigned>(8 - left) * 8U;
+            const std::uint64_t special = notPlainBytes(loadWord(end - 8) >> shift);
+            const char* const stop = at + static_cast<unsigned>(std::countr_zero(special)) / 8U;
+            return stop != end && *stop == '"' ? stop : nullptr;
         }
-        return at + static_cast<unsigned>(std::countr_zero(special)) / 8U;
+        const std::uint64_t special = notPlainBytes(loadWord(at));
+        if (special != 0) {
+            const char* const stop = at + static_cast<unsigned>(std::countr_zero(special)) / 8U;
+            return *stop == '"' ? stop : nullptr;
+        }
+        at += 8;
     }
-    const auto shift = static_cast<unsigned>(8 - left) * 8U;
-    const std::uint64_t special = notPlainBytes(loadWord(end - 8) >> shift);
-    return at + static_cast<unsigned>(std::countr_zero(special)) / 8U;
 }
 
 } // namespace
@@ -289,6 +307,9 @@ bool BatchLineReader::readPlainLine() noexcept {
         // The name and its closing quote, matched where they stand: a name
         // that is a known one's prefix or extension, or has an escape or a
         // byte that is not plain, matches none.
+        static_assert(kFieldNames[kCategory] == "category" && kFieldNames[kInput] == "input" &&
+                      kFieldNames[kFrom] == "from" && kFieldNames[kTo] == "to" &&
+                      kFieldNames[kSeparator] == "separator");
         std::size_t field = kNoField;
         switch (*at) {
         case 'c':
@@ -337,8 +358,8 @@ bool BatchLineReader::readPlainLine() noexcept {
         if (at == nullptr) {
             return false;
         }
-        const char* const stop = valueEnd(at, end);
-        if (stop == end || *stop != '"') {
+        const char* const stop = closingQuote(at, end);
+        if (stop == nullptr) {
             return false;
         }
         fields_[field] = std::string_view(at, static_cast<std::size_t>(stop - at));
@@ -441,17 +462,15 @@ bool BatchLineReader::readFieldString(std::size_t field) {
 // the quotes. Such a string is read past and its text returned; for any other
 // nothing is read and the view has no data.
 std::string_view BatchLineReader::readPlainString() noexcept {
-    const std::size_t start = pos_ + 1;
-    for (std::size_t i = start; i < text_.size(); ++i) {
-        if (text_[i] == '"') {
-            pos_ = i + 1;
-            return text_.substr(start, i - start);
-        }
-        if (!isPlain(text_[i])) {
-            break;
-        }
+    const char* const begin = text_.data();
+    const char* const end = begin + text_.size();
+    const char* const start = begin + pos_ + 1;
+    const char* const stop = skipPlainBytes(start, end);
+    if (stop == end || *stop != '"') {
+        return {};
     }
-    return {};
+    pos_ = static_cast<std::size_t>(stop - begin) + 1;
+    return {start, static_cast<std::size_t>(stop - start)};
 }
 
 // An object or array from its bracket, up to its first value (an object's
