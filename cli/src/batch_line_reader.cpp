@@ -272,26 +272,28 @@ inline const char* closingQuote(const char* at, const char* end) noexcept {
 } // namespace
 
 // The line most commands are: one object whose members are each a known
-// field, given once, with a string value; names and values printable ASCII
-// without escapes; every required field there. Such a line is read in one
-// pass that matches names where they stand and keeps the values as views of
-// the line. False for any other line, which readGeneral then reads from the
-// start (the general reading says what is wrong with it, if anything): this
-// reading never decides a problem of its own, and leaves the general
-// reading's state (pos_, named_, problem_) alone.
+// field, given once, with a string value; names printable ASCII without
+// escapes; every required field there. Such a line is read in one pass that
+// matches names where they stand and keeps the values as views of the line;
+// only a value with an escape or a byte that is not ASCII goes through
+// readString, which decodes it (or finds it is no JSON string) as the
+// general reading would. False for any other line, which readGeneral then
+// reads from the start: this reading never decides a problem itself (the
+// general reading says what is wrong with the line, if anything, and starts
+// afresh).
 //
 // The object's closing brace is found first, as the line's last byte but
 // blanks. No byte before it is a brace that ends the pass, so a scan for a
 // quote, a colon, a comma or past blanks stops at that brace at the latest,
 // and only the scans of several bytes at a time (names and values) look at
 // how many bytes are left. Nothing after the line's end is ever read.
-bool BatchLineReader::readPlainLine() noexcept {
+bool BatchLineReader::readPlainLine() {
     const char* const begin = text_.data();
     const char* end = begin + text_.size();
     while (end != begin && isBlank(end[-1])) {
         --end;
     }
-    // Any command has more than a word's bytes, which valueEnd relies on.
+    // Any command has more than a word's bytes, which closingQuote relies on.
     if (end - begin < 8 || end[-1] != '}') {
         return false;
     }
@@ -358,12 +360,16 @@ bool BatchLineReader::readPlainLine() noexcept {
         if (at == nullptr) {
             return false;
         }
-        const char* const stop = closingQuote(at, end);
-        if (stop == nullptr) {
-            return false;
+        const char* stop = closingQuote(at, end);
+        if (stop != nullptr) [[likely]] {
+            fields_[field] = std::string_view(at, static_cast<std::size_t>(stop - at));
+        } else {
+            stop = readDecodedValue(field, at - 1);
+            if (stop == nullptr) {
+                return false;
+            }
         }
-        fields_[field] = std::string_view(at, static_cast<std::size_t>(stop - at));
-        // stop is before close, and so stop[1] is there.
+        // stop is the closing quote, before close, and so stop[1] is there.
         at = stop + 1;
         if (*at == ',') {
             at = pastByte('"', at + 1);
@@ -396,6 +402,22 @@ bool BatchLineReader::readPlainLine() noexcept {
         return true;
     }
     return false;
+}
+
+// The value of the field from its opening quote at quote, for readPlainLine:
+// a string with an escape or a byte that is not ASCII, decoded as the general
+// reading decodes it. Its closing quote, or nullptr when it is no string.
+// Out of line, so that the usual values' reading keeps its registers.
+[[gnu::noinline]] const char* BatchLineReader::readDecodedValue(std::size_t field,
+                                                                const char* quote) {
+    pos_ = static_cast<std::size_t>(quote - text_.data());
+    std::string& decoded = decoded_[field];
+    decoded.clear();
+    if (!readString(&decoded)) {
+        return nullptr;
+    }
+    fields_[field] = decoded;
+    return text_.data() + pos_ - 1;
 }
 
 // Reads the line as one JSON value and checks that nothing follows it. The
