@@ -186,7 +186,11 @@ std::string quotedExcerpt(std::string_view text) {
 
 bool BatchLineReader::read(std::string_view line) {
     text_ = line;
-    if (readPlainLine()) {
+    PlainLine plain = readPlainLine<false>();
+    if (plain == PlainLine::Decoding) {
+        plain = readPlainLine<true>();
+    }
+    if (plain == PlainLine::Yes) {
         problem_.clear();
         return true;
     }
@@ -274,20 +278,23 @@ inline const char* closingQuote(const char* at, const char* end) noexcept {
 // The line most commands are: one object whose members are each a known
 // field, given once, with a string value; names printable ASCII without
 // escapes; every required field there. Such a line is read in one pass that
-// matches names where they stand and keeps the values as views of the line;
-// only a value with an escape or a byte that is not ASCII goes through
-// readString, which decodes it (or finds it is no JSON string) as the
-// general reading would. False for any other line, which readGeneral then
-// reads from the start: this reading never decides a problem itself (the
-// general reading says what is wrong with the line, if anything, and starts
-// afresh).
+// matches names where they stand and keeps the values as views of the line.
+// Without Decoding, a value with an escape or a byte that is not ASCII (or
+// that is no JSON string) stops the pass with PlainLine::Decoding; with it,
+// such a value goes through readString, which decodes it (or finds it is no
+// JSON string) as the general reading would. The pass without Decoding calls
+// nothing that might touch the registers that keep its constants.
+// PlainLine::No for any other line, which readGeneral then reads from the
+// start: this reading never decides a problem itself (the general reading
+// says what is wrong with the line, if anything, and starts afresh).
 //
 // The object's closing brace is found first, as the line's last byte but
 // blanks. No byte before it is a brace that ends the pass, so a scan for a
 // quote, a colon, a comma or past blanks stops at that brace at the latest,
 // and only the scans of several bytes at a time (names and values) look at
 // how many bytes are left. Nothing after the line's end is ever read.
-bool BatchLineReader::readPlainLine() {
+template <bool Decoding>
+BatchLineReader::PlainLine BatchLineReader::readPlainLine() noexcept(!Decoding) {
     const char* const begin = text_.data();
     const char* end = begin + text_.size();
     while (end != begin && isBlank(end[-1])) {
@@ -295,12 +302,12 @@ bool BatchLineReader::readPlainLine() {
     }
     // Any command has more than a word's bytes, which closingQuote relies on.
     if (end - begin < 8 || end[-1] != '}') {
-        return false;
+        return PlainLine::No;
     }
     const char* const close = end - 1;
     const char* at = pastByte('{', begin);
     if (at == nullptr) {
-        return false;
+        return PlainLine::No;
     }
     at = pastByte('"', at);
     unsigned given = 0; // a bit for each field met
@@ -349,25 +356,27 @@ bool BatchLineReader::readPlainLine() {
         }
         const unsigned bit = 1U << field;
         if (field == kNoField || (given & bit) != 0) {
-            return false;
+            return PlainLine::No;
         }
         given |= bit;
         at = pastByte(':', at);
         if (at == nullptr) {
-            return false;
+            return PlainLine::No;
         }
         at = pastByte('"', at);
         if (at == nullptr) {
-            return false;
+            return PlainLine::No;
         }
         const char* stop = closingQuote(at, end);
-        if (stop != nullptr) [[likely]] {
+        if (stop != nullptr) {
             fields_[field] = std::string_view(at, static_cast<std::size_t>(stop - at));
-        } else {
+        } else if constexpr (Decoding) {
             stop = readDecodedValue(field, at - 1);
             if (stop == nullptr) {
-                return false;
+                return PlainLine::No;
             }
+        } else {
+            return PlainLine::Decoding;
         }
         // stop is the closing quote, before close, and so stop[1] is there.
         at = stop + 1;
@@ -383,7 +392,7 @@ bool BatchLineReader::readPlainLine() {
                     ++at;
                 }
                 if (*at != '}') {
-                    return false;
+                    return PlainLine::No;
                 }
             } else {
                 at = pastByte('"', at);
@@ -392,22 +401,21 @@ bool BatchLineReader::readPlainLine() {
         }
         // The closing brace must be close: only blanks come after it.
         if (at != close) {
-            return false;
+            return PlainLine::No;
         }
         constexpr unsigned kRequired = (1U << kSeparator) - 1;
         if ((given & kRequired) != kRequired) {
-            return false;
+            return PlainLine::No;
         }
         present_ = {true, true, true, true, (given >> kSeparator) != 0};
-        return true;
+        return PlainLine::Yes;
     }
-    return false;
+    return PlainLine::No;
 }
 
 // The value of the field from its opening quote at quote, for readPlainLine:
 // a string with an escape or a byte that is not ASCII, decoded as the general
 // reading decodes it. Its closing quote, or nullptr when it is no string.
-// Out of line, so that the usual values' reading keeps its registers.
 [[gnu::noinline]] const char* BatchLineReader::readDecodedValue(std::size_t field,
                                                                 const char* quote) {
     pos_ = static_cast<std::size_t>(quote - text_.data());
