@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 namespace tramelo::cli {
 namespace {
@@ -18,10 +17,11 @@ char* generalShortest(char* out, double value) noexcept {
     return std::to_chars(out, out + kShortestDoubleMaxChars, value).ptr;
 }
 
-#if defined(__SIZEOF_INT128__)
-__extension__ using U128 = unsigned __int128;
-
-constexpr std::uint64_t kTwoTo53 = std::uint64_t{1} << 53U;
+// The doubles taken here: biased exponents from 987 to 1074, that is the
+// significand c (2^52 to 2^53) times 2^q with q from -88 to -1, the doubles
+// from 2^-36 (about 1.46e-11) up to 2^52 (about 4.5e15).
+constexpr int kLowestBiased = 987;
+constexpr int kHighestBiased = 1074;
 
 // 5^n for n from 0 to 27, the last below 2^63.
 constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
@@ -34,253 +34,217 @@ constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
     return powers;
 }();
 
-constexpr std::array<std::uint64_t, 19> kPowersOfTen = [] {
-    std::array<std::uint64_t, 19> powers{};
-    std::uint64_t ten = 1;
-    for (std::uint64_t& power : powers) {
-        power = ten;
-        ten *= 10;
-    }
-    return powers;
-}();
-
-// The double m × 2^q times 10^k as the fraction a / b, and its unit in the
-// last place (2^q) at the same scale, as a multiple of 1 / b: g.
-struct Scaled {
-    U128 a;
-    U128 b;
-    U128 g;
+// An unsigned 128-bit number as two halves, so that the same arithmetic runs
+// where the compiler has no 128-bit integers.
+struct Wide {
+    std::uint64_t high;
+    std::uint64_t low;
 };
 
-// Within the range writeShortest takes this way (k from -3 to 26, m × 2^q
-// from 1e-10 to 1e18), a stays below 2^116, b below 2^62 and the digits below
-// 2^57, so that nothing below overflows 128 bits.
-Scaled scale(std::uint64_t m, int q, int k) noexcept {
-    Scaled s{m, 1, 1};
-    if (k >= 0) {
-        s.a *= kPowersOfFive[static_cast<std::size_t>(k)];
-        s.g = kPowersOfFive[static_cast<std::size_t>(k)];
-    } else {
-        s.b = kPowersOfFive[static_cast<std::size_t>(-k)];
-    }
-    const int twos = q + k;
-    if (twos >= 0) {
-        s.a <<= static_cast<unsigned>(twos);
-        s.g <<= static_cast<unsigned>(twos);
-    } else {
-        s.b <<= static_cast<unsigned>(-twos);
-    }
-    return s;
-}
-
-// Whether the integer n at this scale reads back as the double: it lies
-// within half the spacing to the neighbouring double on its side (a power of
-// two has half the spacing below it), or exactly halfway where the double's
-// significand is even, as reading rounds ties to even.
-bool readsBack(std::uint64_t n, const Scaled& s, bool even, bool narrowBelow) noexcept {
-    const U128 nb = U128{n} * s.b;
-    U128 distance = 0;
-    if (nb >= s.a) {
-        distance = 2 * (nb - s.a);
-    } else {
-        distance = (narrowBelow ? 4 : 2) * (s.a - nb);
-    }
-    return distance < s.g || (distance == s.g && even);
-}
-
-// The shortest digits of a positive normal double between 1e-10 and 1e18,
-// trailing zeros removed, and the decimal exponent of the first one; no
-// value outside that range.
-struct ShortestDigits {
-    std::uint64_t digits;
-    int count;
-    int exponent;
-};
-
-std::optional<ShortestDigits> shortestDigits(std::uint64_t bits) noexcept {
-    const auto biased = static_cast<int>(bits >> 52U);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52U) - 1);
-    const std::uint64_t m = fraction | (std::uint64_t{1} << 52U);
-    const int q = biased - 1075;
-    // floor(log10(2^(q+52))): the decimal exponent, or one less.
-    int decimal = ((q + 52) * 78913) >> 18;
-    if (decimal < -10 || decimal > 16) {
-        return std::nullopt;
-    }
-    // The double at the scale of 17 significant digits: x = a / b, from 10^16
-    // up to 10^17.
-    Scaled s = scale(m, q, 16 - decimal);
-    if (s.a >= s.b * kPowersOfTen[17]) {
-        ++decimal;
-        s = scale(m, q, 16 - decimal);
-    }
-    const bool even = (m & 1U) == 0;
-    const bool narrowBelow = fraction == 0 && biased > 1;
-    // floor(x): b is a power of two but for the largest doubles taken here.
-    const auto below = static_cast<std::uint64_t>(
-        (s.b & (s.b - 1)) == 0
-            ? s.a >> static_cast<unsigned>(std::countr_zero(static_cast<std::uint64_t>(s.b)))
-            : s.a / s.b);
-    const auto ok = [&](std::uint64_t n) {
-        return readsBack(n, s, even, narrowBelow);
-    };
-
-    std::uint64_t n = 0;
-    // Decimals of up to 15 significant digits (multiples of 100 here) lie
-    // more than four spacings of doubles apart, so at most one of them reads
-    // back as the double, and it is one of the two beside it: then it is the
-    // shortest text, its trailing zeros removed.
-    // The spacing of doubles is below 22.2 units here (a double is at least
-    // 2^52 of its spacings, and below 10^17 units), so a multiple of 100 more
-    // than 11.1 units away can't read back: most doubles skip the check.
-    const std::uint64_t below15 = below / 100 * 100;
-    const std::uint64_t past15 = below - below15;
-    const bool near15 = past15 < 12 || past15 > 87;
-    if (near15 && ok(below15)) {
-        n = below15;
-    } else if (near15 && ok(below15 + 100)) {
-        n = below15 + 100;
-    } else {
-        // Else the nearer of the two 16-digit decimals beside it that reads
-        // back (the nearer may lie on the side of a power of two, where the
-        // spacing is half), a tie to the even one; else the 17 digits
-        // nearest, which always read back.
-        const std::uint64_t below16 = below / 10 * 10;
-        const bool lowOk = ok(below16);
-        const bool highOk = ok(below16 + 10);
-        if (lowOk && highOk) {
-            // The nearer: x - low against high - x, that is 2a against (low + high) b.
-            const U128 twiceA = 2 * s.a;
-            const U128 middle = U128{2 * below16 + 10} * s.b;
-            const bool low = twiceA < middle || (twiceA == middle && (below16 / 10) % 2 == 0);
-            n = low ? below16 : below16 + 10;
-        } else if (lowOk || highOk) {
-            n = lowOk ? below16 : below16 + 10;
-        } else {
-            const U128 twiceRest = 2 * (s.a - U128{below} * s.b);
-            const bool up = twiceRest > s.b || (twiceRest == s.b && below % 2 != 0);
-            n = below + (up ? 1U : 0U);
-            if (!ok(n)) {
-                return std::nullopt; // never: 17 digits always read back
-            }
-        }
-    }
-    ShortestDigits result{n, 17, decimal};
-    if (result.digits == kPowersOfTen[17]) {
-        // Rounded up to the next power of ten.
-        return ShortestDigits{1, 1, decimal + 1};
-    }
-    while (result.digits % 10 == 0) {
-        result.digits /= 10;
-        --result.count;
-    }
-    return result;
-}
-
-// The count digits of value, most significant first, two at a time.
-// The last eight digits go through 32-bit arithmetic, which is cheaper.
-void writeDigits(char* out, std::uint64_t value, int count) noexcept {
-    int i = count;
-    if (i > 8) {
-        auto low = static_cast<std::uint32_t>(value % 100000000U);
-        value /= 100000000U;
-        for (int pair = 0; pair < 4; ++pair) {
-            i -= 2;
-            std::memcpy(out + i, &kDigitPairs[(low % 100) * 2], 2);
-            low /= 100;
-        }
-    }
-    auto rest = static_cast<std::uint32_t>(value);
-    while (i >= 2) {
-        i -= 2;
-        std::memcpy(out + i, &kDigitPairs[(rest % 100) * 2], 2);
-        rest /= 100;
-    }
-    if (i == 1) {
-        out[0] = static_cast<char>('0' + rest);
-    }
-}
+Wide multiply(std::uint64_t a, std::uint64_t b) noexcept {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using U128 = unsigned __int128;
+    const U128 product = U128{a} * b;
+    return {static_cast<std::uint64_t>(product >> 64U), static_cast<std::uint64_t>(product)};
+#else
+    constexpr std::uint64_t kHalf = 0xFFFFFFFFU;
+    const std::uint64_t a0 = a & kHalf;
+    const std::uint64_t a1 = a >> 32U;
+    const std::uint64_t b0 = b & kHalf;
+    const std::uint64_t b1 = b >> 32U;
+    const std::uint64_t p00 = a0 * b0;
+    const std::uint64_t p01 = a0 * b1;
+    const std::uint64_t p10 = a1 * b0;
+    // Below 3 × 2^32: no carry is lost.
+    const std::uint64_t middle = (p00 >> 32U) + (p01 & kHalf) + (p10 & kHalf);
+    return {a1 * b1 + (p01 >> 32U) + (p10 >> 32U) + (middle >> 32U),
+            (middle << 32U) | (p00 & kHalf)};
 #endif
+}
+
+Wide add(Wide a, std::uint64_t b) noexcept {
+    const std::uint64_t low = a.low + b;
+    return {a.high + (low < b ? 1U : 0U), low};
+}
+
+Wide subtract(Wide a, std::uint64_t b) noexcept {
+    return {a.high - (a.low < b ? 1U : 0U), a.low - b};
+}
+
+// floor(a / 2^shift) for shift from 1 to 63, where that is below 2^64.
+std::uint64_t shiftRight(Wide a, unsigned shift) noexcept {
+    return (a.low >> shift) | (a.high << (64U - shift));
+}
+
+// The shortest digits of a double taken here as a 16- or 17-digit integer n:
+// the double is close to n × 10^k.
+struct Digits {
+    std::uint64_t n;
+    int k;
+};
+
+// The double is v = c × 2^q; every real number in the interval from halfway
+// to the double below to halfway to the double above reads back as v. The
+// interval is scaled by 10^-k, k chosen so that its width is from 1 to 10
+// (the width is 2^q, or 3/4 × 2^q for a power of two, whose neighbour below
+// is half as far as the one above). Then at most one multiple of 10 lies in
+// it: if one does, it has the fewest digits; else the integer nearest the
+// scaled double lies in it and is the shortest text nearest the double.
+//
+// Everything is exact: 10^-k = 5^K × 2^K with K = -k from 1 to 27, so the
+// scaled double, c × 5^K × 2^(q+K), is the integer V = 4c × 5^K divided by
+// 2^F, F = 2 - q - K, from 2 to 63 here; the ends of the interval are
+// V ± 2 × 5^K (V - 5^K below a power of two) over the same 2^F. No end is ever
+// an integer at this scale (the numerator has a single factor two, or none,
+// and F is at least 2), so whether reading rounds a tie to even never
+// decides whether an integer lies in the interval.
+Digits shortestDigits(std::uint64_t c, int q, bool powerOfTwo) noexcept {
+    // floor(log10(2^q)), or floor(log10(3/4 × 2^q)) for a power of two: the
+    // products of q with these constants are exact enough for every q here.
+    const int k = powerOfTwo ? (q * 1262611 - 524031) >> 22 : (q * 78913) >> 18;
+    const auto fives = static_cast<std::size_t>(-k);
+    const std::uint64_t five = kPowersOfFive[fives];
+    const auto shift = static_cast<unsigned>(2 - q + k);
+    const Wide v = multiply(c << 2U, five);
+    // The integers in the interval go from lowest to highest.
+    const std::uint64_t lowest = shiftRight(subtract(v, powerOfTwo ? five : 2 * five), shift) + 1;
+    const std::uint64_t highest = shiftRight(add(v, 2 * five), shift);
+    // The scaled double to one binary place: its integer part and whether
+    // its fraction is a half or more.
+    const std::uint64_t halves = shiftRight(v, shift - 1);
+    const std::uint64_t below = halves >> 1U;
+
+    const std::uint64_t tens = below / 10 * 10;
+    if (tens >= lowest) {
+        return {tens, k};
+    }
+    if (tens + 10 <= highest) {
+        return {tens + 10, k};
+    }
+    // The nearer of below and below + 1 that lies in the interval; exactly
+    // halfway, the even one.
+    bool up = (halves & 1U) != 0;
+    if (up && (below & 1U) == 0) {
+        // A half or more and below even: up unless exactly a half, that is
+        // unless the bits under the half, all in the low word, are zero.
+        up = (v.low & ((std::uint64_t{1} << (shift - 1)) - 1)) != 0;
+    }
+    if (below < lowest) {
+        up = true;
+    } else if (below + 1 > highest) {
+        up = false;
+    }
+    return {below + (up ? 1U : 0U), k};
+}
+
+// Stores eight bytes whose first byte is the low byte of word.
+void storeLowFirst(char* out, std::uint64_t word) noexcept {
+    if constexpr (std::endian::native == std::endian::big) {
+        word = ((word & 0x00000000FFFFFFFFU) << 32U) | (word >> 32U);
+        word = ((word & 0x0000FFFF0000FFFFU) << 16U) | ((word >> 16U) & 0x0000FFFF0000FFFFU);
+        word = ((word & 0x00FF00FF00FF00FFU) << 8U) | ((word >> 8U) & 0x00FF00FF00FF00FFU);
+    }
+    std::memcpy(out, &word, 8);
+}
+
+// The eight decimal digits of n (below 10^8), one a byte from the low byte
+// up, most significant first, as numbers 0 to 9: the halves split in two
+// 32-bit lanes, each lane in two 16-bit lanes, each of those in two bytes,
+// every lane at once. The quotients by 100 and 10 come from multiplying by
+// 10486 / 2^20 and 103 / 2^10, exact for lanes below 10^4 and 100.
+std::uint64_t eightDigits(std::uint32_t n) noexcept {
+    const std::uint64_t halves = (n / 10000U) | (std::uint64_t{n % 10000U} << 32U);
+    const std::uint64_t hundreds = ((halves * 10486U) >> 20U) & 0x0000007F0000007FU;
+    const std::uint64_t pairs = hundreds | ((halves - 100 * hundreds) << 16U);
+    const std::uint64_t tens = ((pairs * 103U) >> 10U) & 0x000F000F000F000FU;
+    return tens | ((pairs - 10 * tens) << 8U);
+}
+
+constexpr std::uint64_t kAsciiZeros = 0x3030303030303030U;
 
 } // namespace
 
 char* writeShortest(char* out, double value) noexcept {
-#if defined(__SIZEOF_INT128__)
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const bool negative = (bits >> 63U) != 0;
-    const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63U);
-    const auto biased = static_cast<int>(magnitude >> 52U);
-    if (biased == 0 || biased == 0x7FF) {
-        return generalShortest(out, value); // zero, a subnormal or not finite
-    }
-    const std::optional<ShortestDigits> shortest = shortestDigits(magnitude);
-    if (!shortest) {
+    const auto biased = static_cast<int>((bits >> 52U) & 0x7FFU);
+    if (biased < kLowestBiased || biased > kHighestBiased) {
         return generalShortest(out, value);
     }
-    const auto [digits, count, exponent] = *shortest;
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52U) - 1);
+    const auto [n, k] =
+        shortestDigits(fraction | (std::uint64_t{1} << 52U), biased - 1075, fraction == 0);
 
+    // All 17 digits, trailing zeros included: n has 16 or 17 digits, as the
+    // double is at least 2^52 times the width of its interval and below 2^53
+    // times it, a width below 10.
+    constexpr std::uint64_t kTenTo16 = 10000000000000000U;
+    const bool sixteen = n < kTenTo16;
+    const std::uint64_t all = sixteen ? n * 10 : n;
+    const int exponent = k + (sixteen ? 15 : 16); // of the first digit
+    const auto first = static_cast<std::uint32_t>(all / kTenTo16);
+    const std::uint64_t rest = all % kTenTo16;
+    const std::uint64_t middle = eightDigits(static_cast<std::uint32_t>(rest / 100000000U));
+    const std::uint64_t last = eightDigits(static_cast<std::uint32_t>(rest % 100000000U));
+    // Trailing zero digits are the zero bytes at the top of the words.
+    int count = 17;
+    if (last != 0) {
+        count -= std::countl_zero(last) / 8;
+    } else if (middle != 0) {
+        count -= 8 + std::countl_zero(middle) / 8;
+    } else {
+        count = 1;
+    }
+    // Room after them for the copies below, which read past the digits.
+    std::array<char, 32> digits{};
+    digits[0] = static_cast<char>('0' + first);
+    storeLowFirst(digits.data() + 1, middle | kAsciiZeros);
+    storeLowFirst(digits.data() + 9, last | kAsciiZeros);
+
+    // The text is put together with copies of fixed length, which may run
+    // past its end, in room enough for any of them, then copied out.
+    std::array<char, 48> text{};
+    text[0] = '-';
+    char* const start = text.data() + (negative ? 1 : 0);
+    char* end = start;
     // std::to_chars takes whichever of the fixed and the scientific form is
-    // shorter, the fixed one on a tie.
-    const int absExponent = exponent < 0 ? -exponent : exponent;
-    const int scientificLength = count + (count > 1 ? 1 : 0) + 2 + (absExponent >= 100 ? 3 : 2);
-    int fixedLength = 0;
+    // shorter, the fixed one on a tie; the exponent has two digits here.
+    const int scientificLength = count + (count > 1 ? 1 : 0) + 4;
+    int fixedLength = count + 1; // digits on both sides of the point
     if (exponent < 0) {
         fixedLength = count + 1 - exponent; // "0." and the zeros before the digits
     } else if (count <= exponent + 1) {
         fixedLength = exponent + 1; // an integer
-    } else {
-        fixedLength = count + 1;
     }
-
-    char* at = out;
-    if (negative) {
-        *at++ = '-';
-    }
-    if (fixedLength <= scientificLength) {
-        if (exponent < 0) {
-            *at++ = '0';
-            *at++ = '.';
-            std::memset(at, '0', static_cast<std::size_t>(-exponent - 1));
-            at += -exponent - 1;
-            writeDigits(at, digits, count);
-            return at + count;
-        }
-        if (count <= exponent + 1) {
-            // An integer with zeros after the digits: std::to_chars writes
-            // the double's exact value there, which differs from the zeros
-            // beyond 2^53.
-            if (static_cast<double>(kTwoTo53) <= (negative ? -value : value)) {
-                return generalShortest(out, value);
-            }
-            writeDigits(at, digits, count);
-            std::memset(at + count, '0', static_cast<std::size_t>(exponent + 1 - count));
-            return at + exponent + 1;
-        }
-        // The digits before the point, then those after it.
+    if (fixedLength <= scientificLength && exponent < 0) {
+        // "0.", up to three zeros, the digits.
+        std::memcpy(start, "0.000", 5);
+        std::memcpy(start + 1 - exponent, digits.data(), 17);
+        end = start + fixedLength;
+    } else if (fixedLength <= scientificLength && count <= exponent + 1) {
+        // An integer below 2^52: its digits, then zeros up to the point.
+        std::memcpy(start, digits.data(), 17);
+        end = start + fixedLength;
+    } else if (fixedLength <= scientificLength) {
+        // The digits before the point, then the (at most 16) after it.
         const int before = exponent + 1;
-        const std::uint64_t power = kPowersOfTen[static_cast<std::size_t>(count - before)];
-        writeDigits(at, digits / power, before);
-        at[before] = '.';
-        writeDigits(at + before + 1, digits % power, count - before);
-        return at + count + 1;
-    }
-    writeDigits(at + 1, digits, count);
-    at[0] = at[1];
-    if (count > 1) {
-        at[1] = '.';
-        at += count + 1;
+        std::memcpy(start, digits.data(), 16);
+        start[before] = '.';
+        std::memcpy(start + before + 1, digits.data() + before, 16);
+        end = start + fixedLength;
     } else {
-        at += 1;
+        start[0] = digits[0];
+        start[1] = '.';
+        std::memcpy(start + 2, digits.data() + 1, 16);
+        end = start + (count > 1 ? count + 1 : 1);
+        end[0] = 'e';
+        end[1] = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        std::memcpy(end + 2, &kDigitPairs[static_cast<std::size_t>(magnitude) * 2], 2);
+        end += 4;
     }
-    *at++ = 'e';
-    *at++ = exponent < 0 ? '-' : '+';
-    if (absExponent < 10) {
-        *at++ = '0';
-    }
-    return std::to_chars(at, at + 3, absExponent).ptr;
-#else
-    return generalShortest(out, value);
-#endif
+    std::memcpy(out, text.data(), kShortestDoubleMaxChars);
+    return out + (end - text.data());
 }
 
 } // namespace tramelo::cli
