@@ -73,7 +73,13 @@ Wide subtract(Wide a, std::uint64_t b) noexcept {
 
 // floor(a / 2^shift) for shift from 1 to 63, where that is below 2^64.
 std::uint64_t shiftRight(Wide a, unsigned shift) noexcept {
+#if defined(__SIZEOF_INT128__)
+    // One double-word shift where there is one.
+    __extension__ using U128 = unsigned __int128;
+    return static_cast<std::uint64_t>(((U128{a.high} << 64U) | a.low) >> (shift & 63U));
+#else
     return (a.low >> shift) | (a.high << (64U - shift));
+#endif
 }
 
 // The shortest digits of a double taken here as a 16- or 17-digit integer n:
@@ -184,8 +190,11 @@ char* writeShortest(char* out, double value) noexcept {
     const int exponent = k + (sixteen ? 15 : 16); // of the first digit
     const auto first = static_cast<std::uint32_t>(all / kTenTo16);
     const std::uint64_t rest = all % kTenTo16;
-    const std::uint64_t middle = eightDigits(static_cast<std::uint32_t>(rest / 100000000U));
-    const std::uint64_t last = eightDigits(static_cast<std::uint32_t>(rest % 100000000U));
+    // The last eight digits are often all zeros, the middle ones too.
+    const auto middleEight = static_cast<std::uint32_t>(rest / 100000000U);
+    const auto lastEight = static_cast<std::uint32_t>(rest % 100000000U);
+    const std::uint64_t middle = middleEight != 0 ? eightDigits(middleEight) : 0;
+    const std::uint64_t last = lastEight != 0 ? eightDigits(lastEight) : 0;
     // Trailing zero digits are the zero bytes at the top of the words.
     int count = 17;
     if (last != 0) {
@@ -202,11 +211,10 @@ char* writeShortest(char* out, double value) noexcept {
     storeLowFirst(digits.data() + 9, last | kAsciiZeros);
 
     // The text is put together with copies of fixed length, which may run
-    // past its end, in room enough for any of them, then copied out.
-    std::array<char, 48> text{};
-    text[0] = '-';
-    char* const start = text.data() + (negative ? 1 : 0);
-    char* end = start;
+    // past its end but stay within the room at out (24 bytes): at most 23
+    // bytes from out in every form but digits on both sides of the point.
+    out[0] = '-';
+    char* const start = out + (negative ? 1 : 0);
     // std::to_chars takes whichever of the fixed and the scientific form is
     // shorter, the fixed one on a tie; the exponent has two digits here.
     const int scientificLength = count + (count > 1 ? 1 : 0) + 4;
@@ -220,31 +228,40 @@ char* writeShortest(char* out, double value) noexcept {
         // "0.", up to three zeros, the digits.
         std::memcpy(start, "0.000", 5);
         std::memcpy(start + 1 - exponent, digits.data(), 17);
-        end = start + fixedLength;
-    } else if (fixedLength <= scientificLength && count <= exponent + 1) {
+        return start + fixedLength;
+    }
+    if (fixedLength <= scientificLength && count <= exponent + 1) {
         // An integer below 2^52: its digits, then zeros up to the point.
         std::memcpy(start, digits.data(), 17);
-        end = start + fixedLength;
-    } else if (fixedLength <= scientificLength) {
-        // The digits before the point, then the (at most 16) after it.
-        const int before = exponent + 1;
-        std::memcpy(start, digits.data(), 16);
-        start[before] = '.';
-        std::memcpy(start + before + 1, digits.data() + before, 16);
-        end = start + fixedLength;
-    } else {
-        start[0] = digits[0];
-        start[1] = '.';
-        std::memcpy(start + 2, digits.data() + 1, 16);
-        end = start + (count > 1 ? count + 1 : 1);
-        end[0] = 'e';
-        end[1] = exponent < 0 ? '-' : '+';
-        const int magnitude = exponent < 0 ? -exponent : exponent;
-        std::memcpy(end + 2, &kDigitPairs[static_cast<std::size_t>(magnitude) * 2], 2);
-        end += 4;
+        return start + fixedLength;
     }
-    std::memcpy(out, text.data(), kShortestDoubleMaxChars);
-    return out + (end - text.data());
+    if (fixedLength <= scientificLength) {
+        // The digits before the point, then the (at most 16) after it, which
+        // are copied 16 at once: beyond 6 before the point, through a buffer
+        // with room for that.
+        const int before = exponent + 1;
+        if (start + before <= out + 7) {
+            std::memcpy(start, digits.data(), 16);
+            start[before] = '.';
+            std::memcpy(start + before + 1, digits.data() + before, 16);
+        } else {
+            std::array<char, 40> text{};
+            std::memcpy(text.data(), digits.data(), 16);
+            text[static_cast<std::size_t>(before)] = '.';
+            std::memcpy(text.data() + before + 1, digits.data() + before, 16);
+            std::memcpy(start, text.data(), 18);
+        }
+        return start + fixedLength;
+    }
+    start[0] = digits[0];
+    start[1] = '.';
+    std::memcpy(start + 2, digits.data() + 1, 16);
+    char* const end = start + (count > 1 ? count + 1 : 1);
+    end[0] = 'e';
+    end[1] = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    std::memcpy(end + 2, &kDigitPairs[static_cast<std::size_t>(magnitude) * 2], 2);
+    return end + 4;
 }
 
 } // namespace tramelo::cli
