@@ -188,11 +188,11 @@ char* writeShortest(char* out, double value) noexcept {
     const bool sixteen = n < kTenTo16;
     const std::uint64_t all = sixteen ? n * 10 : n;
     const int exponent = k + (sixteen ? 15 : 16); // of the first digit
-    const auto first = static_cast<std::uint32_t>(all / kTenTo16);
-    const std::uint64_t rest = all % kTenTo16;
-    // The last eight digits are often all zeros, the middle ones too.
-    const auto middleEight = static_cast<std::uint32_t>(rest / 100000000U);
-    const auto lastEight = static_cast<std::uint32_t>(rest % 100000000U);
+    // The first nine digits and the last eight, the eight zeros often.
+    const auto firstNine = static_cast<std::uint32_t>(all / 100000000U);
+    const auto lastEight = static_cast<std::uint32_t>(all - std::uint64_t{firstNine} * 100000000U);
+    const std::uint32_t first = firstNine / 100000000U;
+    const std::uint32_t middleEight = firstNine - first * 100000000U;
     const std::uint64_t middle = middleEight != 0 ? eightDigits(middleEight) : 0;
     const std::uint64_t last = lastEight != 0 ? eightDigits(lastEight) : 0;
     // Trailing zero digits are the zero bytes at the top of the words.
