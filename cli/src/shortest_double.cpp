@@ -23,17 +23,6 @@ char* generalShortest(char* out, double value) noexcept {
 constexpr int kLowestBiased = 987;
 constexpr int kHighestBiased = 1074;
 
-// 5^n for n from 0 to 27, the last below 2^63.
-constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
-    std::array<std::uint64_t, 28> powers{};
-    std::uint64_t five = 1;
-    for (std::uint64_t& power : powers) {
-        power = five;
-        five *= 5;
-    }
-    return powers;
-}();
-
 // An unsigned 128-bit number as two halves, so that the same arithmetic runs
 // where the compiler has no 128-bit integers.
 struct Wide {
@@ -62,25 +51,44 @@ Wide multiply(std::uint64_t a, std::uint64_t b) noexcept {
 #endif
 }
 
-Wide add(Wide a, std::uint64_t b) noexcept {
-    const std::uint64_t low = a.low + b;
-    return {a.high + (low < b ? 1U : 0U), low};
+constexpr Wide add(Wide a, Wide b) noexcept {
+    const std::uint64_t low = a.low + b.low;
+    return {a.high + b.high + (low < b.low ? 1U : 0U), low};
 }
 
-Wide subtract(Wide a, std::uint64_t b) noexcept {
-    return {a.high - (a.low < b ? 1U : 0U), a.low - b};
+constexpr Wide subtract(Wide a, Wide b) noexcept {
+    return {a.high - b.high - (a.low < b.low ? 1U : 0U), a.low - b.low};
 }
 
-// floor(a / 2^shift) for shift from 1 to 63, where that is below 2^64.
-std::uint64_t shiftRight(Wide a, unsigned shift) noexcept {
-#if defined(__SIZEOF_INT128__)
-    // One double-word shift where there is one.
-    __extension__ using U128 = unsigned __int128;
-    return static_cast<std::uint64_t>(((U128{a.high} << 64U) | a.low) >> (shift & 63U));
-#else
-    return (a.low >> shift) | (a.high << (64U - shift));
-#endif
-}
+// How one binary exponent is scaled: the double c × 2^q times 10^-k is
+// 4c × factor / 2^64, the high word of 4c × factor its integer part. With
+// K = -k from 1 to 27, 10^-k = 5^K × 2^K, so factor is 5^K × 2^(62 + q + K),
+// an integer below 2^68 as q + K is at most 0 and the scaled double below
+// 10^17: everything is exact.
+struct Scale {
+    Wide factor;
+    int k;
+};
+
+constexpr int kExponents = kHighestBiased - kLowestBiased + 1;
+
+// For every q here, first with the k of most doubles, floor(log10(2^q)),
+// then with the k of a power of two, floor(log10(3/4 × 2^q)); the products
+// of q with these constants are exact enough for every q here.
+constexpr std::array<Scale, 2 * kExponents> kScales = [] {
+    std::array<Scale, 2 * kExponents> scales{};
+    for (int i = 0; i < 2 * kExponents; ++i) {
+        const int q = kLowestBiased - 1075 + i % kExponents;
+        const int k = i < kExponents ? (q * 78913) >> 18 : (q * 1262611 - 524031) >> 22;
+        std::uint64_t five = 1;
+        for (int n = 0; n < -k; ++n) {
+            five *= 5;
+        }
+        const auto shift = static_cast<unsigned>(62 + q - k); // from 1 to 62
+        scales[static_cast<std::size_t>(i)] = {{five >> (64U - shift), five << shift}, k};
+    }
+    return scales;
+}();
 
 // The shortest digits of a double taken here as a 16- or 17-digit integer n:
 // the double is close to n × 10^k.
@@ -97,50 +105,42 @@ struct Digits {
 // it: if one does, it has the fewest digits; else the integer nearest the
 // scaled double lies in it and is the shortest text nearest the double.
 //
-// Everything is exact: 10^-k = 5^K × 2^K with K = -k from 1 to 27, so the
-// scaled double, c × 5^K × 2^(q+K), is the integer V = 4c × 5^K divided by
-// 2^F, F = 2 - q - K, from 2 to 63 here; the ends of the interval are
-// V ± 2 × 5^K (V - 5^K below a power of two) over the same 2^F. No end is ever
-// an integer at this scale (the numerator has a single factor two, or none,
-// and F is at least 2), so whether reading rounds a tie to even never
-// decides whether an integer lies in the interval.
-Digits shortestDigits(std::uint64_t c, int q, bool powerOfTwo) noexcept {
-    // floor(log10(2^q)), or floor(log10(3/4 × 2^q)) for a power of two: the
-    // products of q with these constants are exact enough for every q here.
-    const int k = powerOfTwo ? (q * 1262611 - 524031) >> 22 : (q * 78913) >> 18;
-    const auto fives = static_cast<std::size_t>(-k);
-    const std::uint64_t five = kPowersOfFive[fives];
-    const auto shift = static_cast<unsigned>(2 - q + k);
-    const Wide v = multiply(c << 2U, five);
+// At this scale the double is x = 4c × factor / 2^64 and the ends of the
+// interval are x ± 2 × factor / 2^64 (x - factor / 2^64 below a power of
+// two). No end is ever an integer: it is (4c ± 2) × 5^K or (4c - 1) × 5^K,
+// with a single factor two or none, over 2^(2 - q - K), at least 4. So
+// whether reading rounds a tie to even never decides whether an integer
+// lies in the interval.
+Digits shortestDigits(std::uint64_t c, int index, bool powerOfTwo) noexcept {
+    const Scale& scale = kScales[static_cast<std::size_t>(index + (powerOfTwo ? kExponents : 0))];
+    const std::uint64_t c4 = c << 2U;
+    // x in 64-bit fixed point: its integer part is below 2^57, so is
+    // c4 × the factor's high word.
+    const Wide lowProduct = multiply(c4, scale.factor.low);
+    const Wide x{lowProduct.high + c4 * scale.factor.high, lowProduct.low};
+    const Wide twice{(scale.factor.high << 1U) | (scale.factor.low >> 63U), scale.factor.low << 1U};
     // The integers in the interval go from lowest to highest.
-    const std::uint64_t lowest = shiftRight(subtract(v, powerOfTwo ? five : 2 * five), shift) + 1;
-    const std::uint64_t highest = shiftRight(add(v, 2 * five), shift);
-    // The scaled double to one binary place: its integer part and whether
-    // its fraction is a half or more.
-    const std::uint64_t halves = shiftRight(v, shift - 1);
-    const std::uint64_t below = halves >> 1U;
+    const std::uint64_t lowest = subtract(x, powerOfTwo ? scale.factor : twice).high + 1;
+    const std::uint64_t below = x.high;
 
     const std::uint64_t tens = below / 10 * 10;
     if (tens >= lowest) {
-        return {tens, k};
+        return {tens, scale.k};
     }
+    const std::uint64_t highest = add(x, twice).high;
     if (tens + 10 <= highest) {
-        return {tens + 10, k};
+        return {tens + 10, scale.k};
     }
     // The nearer of below and below + 1 that lies in the interval; exactly
-    // halfway, the even one.
-    bool up = (halves & 1U) != 0;
-    if (up && (below & 1U) == 0) {
-        // A half or more and below even: up unless exactly a half, that is
-        // unless the bits under the half, all in the low word, are zero.
-        up = (v.low & ((std::uint64_t{1} << (shift - 1)) - 1)) != 0;
-    }
+    // halfway (a fraction of 2^63 / 2^64), the even one.
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63U;
+    bool up = x.low > kHalf || (x.low == kHalf && (below & 1U) != 0);
     if (below < lowest) {
         up = true;
     } else if (below + 1 > highest) {
         up = false;
     }
-    return {below + (up ? 1U : 0U), k};
+    return {below + (up ? 1U : 0U), scale.k};
 }
 
 // Stores eight bytes whose first byte is the low byte of word.
@@ -179,7 +179,7 @@ char* writeShortest(char* out, double value) noexcept {
     }
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52U) - 1);
     const auto [n, k] =
-        shortestDigits(fraction | (std::uint64_t{1} << 52U), biased - 1075, fraction == 0);
+        shortestDigits(fraction | (std::uint64_t{1} << 52U), biased - kLowestBiased, fraction == 0);
 
     // All 17 digits, trailing zeros included: n has 16 or 17 digits, as the
     // double is at least 2^52 times the width of its interval and below 2^53
@@ -188,12 +188,12 @@ char* writeShortest(char* out, double value) noexcept {
     const bool sixteen = n < kTenTo16;
     const std::uint64_t all = sixteen ? n * 10 : n;
     const int exponent = k + (sixteen ? 15 : 16); // of the first digit
-    // The first nine digits and the last eight, the eight zeros often.
+    // The first nine digits and the last eight, which are often all zeros.
     const auto firstNine = static_cast<std::uint32_t>(all / 100000000U);
     const auto lastEight = static_cast<std::uint32_t>(all - std::uint64_t{firstNine} * 100000000U);
     const std::uint32_t first = firstNine / 100000000U;
     const std::uint32_t middleEight = firstNine - first * 100000000U;
-    const std::uint64_t middle = middleEight != 0 ? eightDigits(middleEight) : 0;
+    const std::uint64_t middle = eightDigits(middleEight);
     const std::uint64_t last = lastEight != 0 ? eightDigits(lastEight) : 0;
     // Trailing zero digits are the zero bytes at the top of the words.
     int count = 17;
