@@ -67,6 +67,7 @@ constexpr Wide subtract(Wide a, Wide b) noexcept {
 // 10^17: everything is exact.
 struct Scale {
     Wide factor;
+    Wide twice; // 2 × factor
     int k;
 };
 
@@ -85,7 +86,9 @@ constexpr std::array<Scale, 2 * kExponents> kScales = [] {
             five *= 5;
         }
         const auto shift = static_cast<unsigned>(62 + q - k); // from 1 to 62
-        scales[static_cast<std::size_t>(i)] = {{five >> (64U - shift), five << shift}, k};
+        scales[static_cast<std::size_t>(i)] = {{five >> (64U - shift), five << shift},
+                                               {five >> (63U - shift), five << (shift + 1)},
+                                               k};
     }
     return scales;
 }();
@@ -118,16 +121,15 @@ Digits shortestDigits(std::uint64_t c, int index, bool powerOfTwo) noexcept {
     // c4 × the factor's high word.
     const Wide lowProduct = multiply(c4, scale.factor.low);
     const Wide x{lowProduct.high + c4 * scale.factor.high, lowProduct.low};
-    const Wide twice{(scale.factor.high << 1U) | (scale.factor.low >> 63U), scale.factor.low << 1U};
     // The integers in the interval go from lowest to highest.
-    const std::uint64_t lowest = subtract(x, powerOfTwo ? scale.factor : twice).high + 1;
+    const std::uint64_t lowest = subtract(x, powerOfTwo ? scale.factor : scale.twice).high + 1;
     const std::uint64_t below = x.high;
 
     const std::uint64_t tens = below / 10 * 10;
     if (tens >= lowest) {
         return {tens, scale.k};
     }
-    const std::uint64_t highest = add(x, twice).high;
+    const std::uint64_t highest = add(x, scale.twice).high;
     if (tens + 10 <= highest) {
         return {tens + 10, scale.k};
     }
