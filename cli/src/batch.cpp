@@ -10,6 +10,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -27,86 +29,125 @@ constexpr std::size_t kOverlongKeptBytes = 64;
 constexpr std::size_t kOverlongQuotedBytes = 32;
 
 // ------------------------------------------------------------------ writing
+//
+// An answer is written straight into the output: its room is added first,
+// for the longest text each part can take, then the parts are written one
+// after another and the output cut back to what they took. Nothing is
+// checked or grown between the parts, which for the common answer of plain
+// text and two numbers is most of the cost of writing it.
 
-// Appends text as a JSON string. Control characters, quotes and backslashes
-// are escaped; bytes that are not UTF-8 (a syntax error quotes the input it
-// stopped at, whatever it was) become U+FFFD, so that the line is always valid
-// JSON.
-void appendString(std::string& output, std::string_view text) {
+// The most bytes a string of this many bytes takes as a JSON string: a byte
+// becomes at most six ("\u001f"; a byte that is not UTF-8 becomes three,
+// U+FFFD), and the quotes.
+constexpr std::size_t stringRoom(std::size_t bytes) noexcept {
+    return 6 * bytes + 2;
+}
+
+// The most bytes a working value takes as a JSON number ("null", or the
+// shortest text and ".0").
+constexpr std::size_t kNumberRoom = kShortestDoubleMaxChars + 2;
+
+// Writes text as a JSON string at at and returns its end. Control
+// characters, quotes and backslashes are escaped; bytes that are not UTF-8
+// (a syntax error quotes the input it stopped at, whatever it was) become
+// U+FFFD, so that the line is always valid JSON. at has stringRoom(size).
+char* writeString(char* at, std::string_view text) noexcept {
     static constexpr char kHex[] = "0123456789abcdef";
-    output += '"';
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // A run of printable ASCII that needs no escape goes in one append.
-        const auto run = static_cast<std::size_t>(
-            skipPlainBytes(text.data() + i, text.data() + text.size()) - text.data());
-        output.append(text.data() + i, run - i);
-        i = run;
-        if (i == text.size()) {
+    *at++ = '"';
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    for (;;) {
+        // A run of printable ASCII that needs no escape goes in one copy.
+        const char* const run = skipPlainBytes(from, end);
+        if (run != from) {
+            std::memcpy(at, from, static_cast<std::size_t>(run - from));
+            at += run - from;
+            from = run;
+        }
+        if (from == end) {
             break;
         }
-        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto byte = static_cast<unsigned char>(*from);
         if (byte >= 0x80) {
-            const std::size_t length = decodeUtf8(text.substr(i)).length;
+            const std::size_t length =
+                decodeUtf8(std::string_view(from, static_cast<std::size_t>(end - from))).length;
             if (length != 0) {
-                output.append(text.substr(i, length));
-                i += length;
+                std::memcpy(at, from, length);
+                at += length;
+                from += length;
             } else {
-                output += "\xEF\xBF\xBD"; // U+FFFD in place of the one offending byte
-                ++i;
+                std::memcpy(at, "\xEF\xBF\xBD", 3); // U+FFFD in place of the one offending byte
+                at += 3;
+                ++from;
             }
             continue;
         }
         switch (byte) {
         case '"':
-            output += "\\\"";
+            std::memcpy(at, "\\\"", 2);
+            at += 2;
             break;
         case '\\':
-            output += "\\\\";
+            std::memcpy(at, "\\\\", 2);
+            at += 2;
             break;
         case '\n':
-            output += "\\n";
+            std::memcpy(at, "\\n", 2);
+            at += 2;
             break;
         case '\r':
-            output += "\\r";
+            std::memcpy(at, "\\r", 2);
+            at += 2;
             break;
         case '\t':
-            output += "\\t";
+            std::memcpy(at, "\\t", 2);
+            at += 2;
             break;
         default:
             if (byte < 0x20) {
-                output += "\\u00";
-                output += kHex[byte >> 4U];
-                output += kHex[byte & 0xFU];
+                std::memcpy(at, "\\u00", 4);
+                at[4] = kHex[byte >> 4U];
+                at[5] = kHex[byte & 0xFU];
+                at += 6;
             } else {
-                output += static_cast<char>(byte);
+                *at++ = static_cast<char>(byte);
             }
         }
-        ++i;
+        ++from;
     }
-    output += '"';
+    *at++ = '"';
+    return at;
 }
 
-// Appends a double as a JSON number that reads back as exactly the same
+// Appends text as a JSON string (writeString).
+void appendString(std::string& output, std::string_view text) {
+    const std::size_t start = output.size();
+    output.resize(start + stringRoom(text.size()));
+    char* const end = writeString(output.data() + start, text);
+    output.resize(static_cast<std::size_t>(end - output.data()));
+}
+
+// Writes a double as a JSON number that reads back as exactly the same
 // double: the shortest such text (std::to_chars's, written faster), which
 // never depends on the process locale. A text of digits only gets ".0" so
 // that every reader takes it as a floating number (and -0.0 keeps its sign).
-void appendNumber(std::string& output, double value) {
+// at has kNumberRoom.
+char* writeNumber(char* at, double value) noexcept {
     if (!std::isfinite(value)) {
         // The working values are always finite (the command refuses to store
         // anything else); JSON has no other way to say it.
-        output += "null";
-        return;
+        std::memcpy(at, "null", 4);
+        return at + 4;
     }
-    char buffer[kShortestDoubleMaxChars + 2];
-    char* end = writeShortest(buffer, value);
+    char* const start = at;
+    at = writeShortest(at, value);
     // Only an integer can come out as digits alone.
     if (value == std::trunc(value) &&
-        std::none_of(buffer, end, [](char c) { return c == '.' || c == 'e'; })) {
-        *end++ = '.';
-        *end++ = '0';
+        std::none_of(start, at, [](char c) { return c == '.' || c == 'e'; })) {
+        *at++ = '.';
+        *at++ = '0';
     }
-    output.append(buffer, end);
+    return at;
 }
 
 // What one answer line says; only the fields its outcome has are read.
@@ -118,14 +159,39 @@ struct Answer {
     double value = 0.0;
 };
 
+// A constant piece of an answer, held in a fixed room so that it is copied
+// with one copy of a constant size (the bytes after its text are zeros that
+// the next part overwrites).
+struct AnswerPiece {
+    static constexpr std::size_t kRoom = 48;
+    std::array<char, kRoom> bytes{};
+    std::size_t size = 0;
+};
+
+char* writePiece(char* at, const AnswerPiece& piece) noexcept {
+    std::memcpy(at, piece.bytes.data(), AnswerPiece::kRoom);
+    return at + piece.size;
+}
+
 // An answer of one outcome as constant text and the values of its fields:
 // before[i] is the text before field i's value ("{" or "," and the field's
 // name), after is the text after the last value. The outcome's own value is
 // constant and part of the text.
 struct AnswerTemplate {
-    std::array<std::string, kAnswerFields.size()> before;
-    std::string after;
+    std::array<AnswerPiece, kAnswerFields.size()> before;
+    AnswerPiece after;
 };
+
+AnswerPiece makePiece(std::string_view text) {
+    AnswerPiece piece;
+    if (text.size() > AnswerPiece::kRoom) {
+        // The pieces are the table's names and the outcomes': never longer.
+        std::abort();
+    }
+    std::copy(text.begin(), text.end(), piece.bytes.begin());
+    piece.size = text.size();
+    return piece;
+}
 
 const std::array<AnswerTemplate, kOutcomeCount> kAnswerTemplates = [] {
     std::array<AnswerTemplate, kOutcomeCount> templates;
@@ -143,10 +209,10 @@ const std::array<AnswerTemplate, kOutcomeCount> kAnswerTemplates = [] {
             if (static_cast<AnswerFieldId>(i) == AnswerFieldId::Outcome) {
                 appendString(text, kOutcomeNames[outcome]);
             } else {
-                templates[outcome].before[i] = std::exchange(text, {});
+                templates[outcome].before[i] = makePiece(std::exchange(text, {}));
             }
         }
-        templates[outcome].after = text + "}\n";
+        templates[outcome].after = makePiece(text + "}\n");
     }
     return templates;
 }();
@@ -156,30 +222,36 @@ const std::array<AnswerTemplate, kOutcomeCount> kAnswerTemplates = [] {
 void appendAnswer(std::string& output, const Answer& answer) {
     const auto outcome = static_cast<std::size_t>(answer.outcome);
     const AnswerTemplate& form = kAnswerTemplates[outcome];
+    const std::size_t start = output.size();
+    output.resize(start + AnswerPiece::kRoom * (kAnswerFields.size() + 1) +
+                  stringRoom(answer.text.size()) + stringRoom(answer.kind.size()) +
+                  2 * kNumberRoom);
+    char* at = output.data() + start;
     for (std::size_t i = 0; i < kAnswerFields.size(); ++i) {
         const auto field = static_cast<AnswerFieldId>(i);
         if (!kAnswerFields[i].given[outcome] || field == AnswerFieldId::Outcome) {
             continue;
         }
-        output += form.before[i];
+        at = writePiece(at, form.before[i]);
         switch (field) {
         case AnswerFieldId::Outcome:
             break; // part of the template
         case AnswerFieldId::Text:
-            appendString(output, answer.text);
+            at = writeString(at, answer.text);
             break;
         case AnswerFieldId::Kind:
-            appendString(output, answer.kind);
+            at = writeString(at, answer.kind);
             break;
         case AnswerFieldId::Base:
-            appendNumber(output, answer.base);
+            at = writeNumber(at, answer.base);
             break;
         case AnswerFieldId::Value:
-            appendNumber(output, answer.value);
+            at = writeNumber(at, answer.value);
             break;
         }
     }
-    output += form.after;
+    at = writePiece(at, form.after);
+    output.resize(static_cast<std::size_t>(at - output.data()));
 }
 
 void appendError(std::string& output, std::string_view what) {

@@ -98,30 +98,46 @@ constexpr char closing(char open) noexcept {
 
 } // namespace
 
-// The first byte from at on that is not plain, or end. Eight bytes at a time
-// while eight are left: a word has a byte that is not plain when one is
-// non-ASCII, below 0x20, a quote or a backslash, and each of those shows in
-// its byte's top bit (exactly for the first such byte, which is all that is
-// looked at).
-const char* skipPlainBytes(const char* at, const char* end) noexcept {
+namespace {
+
+// The eight bytes at at (at least eight must be left), the first in memory
+// the least significant.
+inline std::uint64_t loadWord(const char* at) noexcept {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        // std::byteswap is C++23.
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+
+// The bytes of a word (as loadWord gives it) that are not plain, each as its
+// top bit; exact for the lowest such byte only, which is all that is looked
+// at. A byte below that one is plain, 0x20 to 0x7F but the quote and the
+// backslash, so that none of the differences below borrows from it or has
+// its top bit there. The lowest byte that is not plain gets its top bit from
+// one of them: a quote or a backslash is zero once xor-ed with its own byte,
+// and less one it is 0xFF; a byte below 0x20 less 0x20 is 0xE0 or more; a
+// byte that is not ASCII has the top bit itself. Bytes above it may be
+// marked too, by a borrow.
+constexpr std::uint64_t notPlainBytes(std::uint64_t word) noexcept {
     constexpr std::uint64_t kOnes = 0x0101010101010101U;
     constexpr std::uint64_t kTops = 0x8080808080808080U;
-    const auto hasZero = [](std::uint64_t word) {
-        return (word - kOnes) & ~word & kTops;
-    };
+    return (((word ^ ('"' * kOnes)) - kOnes) | ((word ^ ('\\' * kOnes)) - kOnes) |
+            (word - 0x20 * kOnes) | word) &
+           kTops;
+}
+
+} // namespace
+
+// The first byte from at on that is not plain, or end. Eight bytes at a time
+// while eight are left.
+const char* skipPlainBytes(const char* at, const char* end) noexcept {
     while (end - at >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, at, sizeof word);
-        if constexpr (std::endian::native == std::endian::big) {
-            // The first byte in memory made the least significant, where the
-            // checks below are exact (std::byteswap is C++23).
-            word = __builtin_bswap64(word);
-        }
-        const std::uint64_t special = (word & kTops) | ((word - 0x20 * kOnes) & ~word & kTops) |
-                                      hasZero(word ^ ('"' * kOnes)) |
-                                      hasZero(word ^ ('\\' * kOnes));
+        const std::uint64_t special = notPlainBytes(loadWord(at));
         if (special != 0) {
-            return at + std::countr_zero(special) / 8;
+            return at + static_cast<unsigned>(std::countr_zero(special)) / 8U;
         }
         at += 8;
     }
@@ -159,17 +175,20 @@ std::string quotedExcerpt(std::string_view text) {
 
 bool BatchLineReader::read(std::string_view line) {
     text_ = line;
-    pos_ = 0;
-    present_ = {};
-    named_ = {};
-    problem_.clear();
     if (readPlainLine()) {
+        problem_.clear();
         return true;
     }
+    return readGeneral(line);
+}
+
+bool BatchLineReader::readGeneral(std::string_view line) {
+    text_ = line;
+    pos_ = 0;
     present_ = {};
     named_ = {};
-    pos_ = 0;
     open_.clear();
+    problem_.clear();
     readLine();
     for (std::size_t field = 0; field < kSeparator && problem_.empty(); ++field) {
         if (!present_[field]) {
@@ -179,83 +198,183 @@ bool BatchLineReader::read(std::string_view line) {
     return problem_.empty();
 }
 
+namespace {
+
+// Whether the bytes from at on, before end, start with pattern (without its
+// terminating NUL). The length is known when compiling, so the comparison
+// becomes a load or two and compares.
+template <std::size_t N>
+inline bool startsWith(const char* at, const char* end, const char (&pattern)[N]) noexcept {
+    return end - at >= static_cast<std::ptrdiff_t>(N - 1) && std::memcmp(at, pattern, N - 1) == 0;
+}
+
+// Past the blanks from at on, and then past the byte c; nullptr when another
+// byte comes first. The caller knows that a byte other than c and the blanks
+// comes before the end. Out of line: the callers try the usual cases first.
+[[gnu::noinline]] const char* pastBlanksAnd(char c, const char* at) noexcept {
+    while (isBlank(*at)) {
+        ++at;
+    }
+    return *at == c ? at + 1 : nullptr;
+}
+
+// Past the byte c after any blanks from at on; nullptr when another byte
+// comes first. Most lines have no blanks there, some a space. The caller
+// knows that a byte other than c and the blanks comes before the end.
+inline const char* pastByte(char c, const char* at) noexcept {
+    if (*at == c) {
+        return at + 1;
+    }
+    // at[1] is there: at[0] is a blank, not the last byte.
+    if (*at == ' ' && at[1] == c) {
+        return at + 2;
+    }
+    return pastBlanksAnd(c, at);
+}
+
+// The value's end from its first byte on: the first byte that is not plain
+// (which must be its closing quote), or end. Most values end within their
+// first word. The last one may have fewer than eight bytes left: those are
+// read as the top of the line's last word (the line has a word's bytes),
+// shifted down, with zero bytes (not plain) above them.
+inline const char* valueEnd(const char* at, const char* end) noexcept {
+    const auto left = end - at;
+    if (left >= 8) {
+        const std::uint64_t special = notPlainBytes(loadWord(at));
+        if (special == 0) {
+            return skipPlainBytes(at + 8, end);
+        }
+        return at + static_cast<unsigned>(std::countr_zero(special)) / 8U;
+    }
+    const auto shift = static_cast<unsigned>(8 - left) * 8U;
+    const std::uint64_t special = notPlainBytes(loadWord(end - 8) >> shift);
+    return at + static_cast<unsigned>(std::countr_zero(special)) / 8U;
+}
+
+} // namespace
+
 // The line most commands are: one object whose members are each a known
 // field, given once, with a string value; names and values printable ASCII
 // without escapes; every required field there. Such a line is read in one
 // pass that matches names where they stand and keeps the values as views of
-// the line. False for any other line, which readLine then reads from the
-// start (the general reading says what is wrong with it, if anything).
+// the line. False for any other line, which readGeneral then reads from the
+// start (the general reading says what is wrong with it, if anything): this
+// reading never decides a problem of its own, and leaves the general
+// reading's state (pos_, named_, problem_) alone.
+//
+// The object's closing brace is found first, as the line's last byte but
+// blanks. No byte before it is a brace that ends the pass, so a scan for a
+// quote, a colon, a comma or past blanks stops at that brace at the latest,
+// and only the scans of several bytes at a time (names and values) look at
+// how many bytes are left. Nothing after the line's end is ever read.
 bool BatchLineReader::readPlainLine() noexcept {
     const char* const begin = text_.data();
-    const char* const end = begin + text_.size();
-    const char* at = begin;
-    const auto blanks = [&at, end] {
-        while (at != end && isBlank(*at)) {
-            ++at;
-        }
-    };
-    // A string of plain bytes from its opening quote, past its closing one.
-    const auto plainString = [&at, end](std::string_view& text) {
-        if (at == end || *at != '"') {
-            return false;
-        }
-        const char* const start = ++at;
-        at = skipPlainBytes(at, end);
-        if (at == end || *at != '"') {
-            return false;
-        }
-        text = std::string_view(start, static_cast<std::size_t>(at - start));
-        ++at;
-        return true;
-    };
-
-    blanks();
-    if (at == end || *at != '{') {
+    const char* end = begin + text_.size();
+    while (end != begin && isBlank(end[-1])) {
+        --end;
+    }
+    // Any command has more than a word's bytes, which valueEnd relies on.
+    if (end - begin < 8 || end[-1] != '}') {
         return false;
     }
-    ++at;
-    for (;;) {
-        blanks();
-        std::string_view name;
-        if (!plainString(name)) {
-            return false;
-        }
-        const std::size_t field = fieldNamed(name);
-        if (field == kNoField || named_[field]) {
-            return false;
-        }
-        blanks();
-        if (at == end || *at != ':') {
-            return false;
-        }
-        ++at;
-        blanks();
-        if (!plainString(fields_[field])) {
-            return false;
-        }
-        named_[field] = true;
-        present_[field] = true;
-        blanks();
-        if (at != end && *at == ',') {
-            ++at;
-            continue;
-        }
-        if (at != end && *at == '}') {
-            ++at;
+    const char* const close = end - 1;
+    const char* at = pastByte('{', begin);
+    if (at == nullptr) {
+        return false;
+    }
+    at = pastByte('"', at);
+    unsigned given = 0; // a bit for each field met
+    // Each turn reads a member from the first byte of its name.
+    while (at != nullptr) {
+        // The name and its closing quote, matched where they stand: a name
+        // that is a known one's prefix or extension, or has an escape or a
+        // byte that is not plain, matches none.
+        std::size_t field = kNoField;
+        switch (*at) {
+        case 'c':
+            if (startsWith(at, end, "category\"")) {
+                field = kCategory;
+                at += sizeof "category";
+            }
+            break;
+        case 'i':
+            if (startsWith(at, end, "input\"")) {
+                field = kInput;
+                at += sizeof "input";
+            }
+            break;
+        case 'f':
+            if (startsWith(at, end, "from\"")) {
+                field = kFrom;
+                at += sizeof "from";
+            }
+            break;
+        case 't':
+            if (startsWith(at, end, "to\"")) {
+                field = kTo;
+                at += sizeof "to";
+            }
+            break;
+        case 's':
+            if (startsWith(at, end, "separator\"")) {
+                field = kSeparator;
+                at += sizeof "separator";
+            }
+            break;
+        default:
             break;
         }
-        return false;
-    }
-    blanks();
-    if (at != end) {
-        return false;
-    }
-    for (std::size_t field = 0; field < kSeparator; ++field) {
-        if (!present_[field]) {
+        const unsigned bit = 1U << field;
+        if (field == kNoField || (given & bit) != 0) {
             return false;
         }
+        given |= bit;
+        at = pastByte(':', at);
+        if (at == nullptr) {
+            return false;
+        }
+        at = pastByte('"', at);
+        if (at == nullptr) {
+            return false;
+        }
+        const char* const stop = valueEnd(at, end);
+        if (stop == end || *stop != '"') {
+            return false;
+        }
+        fields_[field] = std::string_view(at, static_cast<std::size_t>(stop - at));
+        // stop is before close, and so stop[1] is there.
+        at = stop + 1;
+        if (*at == ',') {
+            at = pastByte('"', at + 1);
+            continue;
+        }
+        if (*at != '}') {
+            at = pastBlanksAnd(',', at);
+            if (at == nullptr) {
+                at = stop + 1;
+                while (isBlank(*at)) {
+                    ++at;
+                }
+                if (*at != '}') {
+                    return false;
+                }
+            } else {
+                at = pastByte('"', at);
+                continue;
+            }
+        }
+        // The closing brace must be close: only blanks come after it.
+        if (at != close) {
+            return false;
+        }
+        constexpr unsigned kRequired = (1U << kSeparator) - 1;
+        if ((given & kRequired) != kRequired) {
+            return false;
+        }
+        present_ = {true, true, true, true, (given >> kSeparator) != 0};
+        return true;
     }
-    return true;
+    return false;
 }
 
 // Reads the line as one JSON value and checks that nothing follows it. The

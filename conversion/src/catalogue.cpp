@@ -348,7 +348,10 @@ std::optional<Category> findCategory(std::string_view text) noexcept {
 
 const Unit* findUnit(Category category, std::string_view text) noexcept {
     for (const Unit& unit : categoryInfo(category).units) {
-        if (unit.name == text) {
+        // The length and the first byte tell most names apart before the
+        // bytes are compared; a name is never empty (unitNamedTwice).
+        if (unit.name.size() == text.size() && unit.name.front() == text.front() &&
+            unit.name == text) {
             return &unit;
         }
     }

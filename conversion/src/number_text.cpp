@@ -237,6 +237,105 @@ std::optional<Extended> exactQuotientOrProduct(const Significand& s,
     return exponent < 0 ? integer / power : integer * power;
 }
 
+// The most common texts by far, decimals of at most 19 significant digits
+// with a small exponent or none ([blanks] [sign] digits [SEP digits]
+// [e [sign] digits] [blanks], as the grammar has it), read in one pass. Their
+// digits D, leading and trailing zeros included, are an integer below
+// 10^19 < 2^64; with f digits after the separator and the exponent X, the
+// value is D × 10^(X-f) or D / 10^(f-X), and where |X - f| is at most
+// kMaxExactPowerOfTen, so that the power is exact, that is one correctly
+// rounded operation on exact operands: the same value as the general way
+// gives (the same rational number, rounded once). No value for any other
+// text, which the general way reads, or finds no number; this way gives up
+// as soon as it meets one.
+std::optional<ReadResult> scanShortDecimal(std::string_view text,
+                                           DecimalSeparator separator) noexcept {
+    constexpr int kMaxDigits = 19;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end && *at == ' ') {
+        ++at;
+    }
+    bool negative = false;
+    if (at != end && (*at == '+' || *at == '-')) {
+        negative = *at == '-';
+        ++at;
+    }
+    // The digits, in one integer that wraps past 19 digits (they are too
+    // many then), and how many of them count: those from the first one that
+    // is not zero on.
+    std::uint64_t digits = 0;
+    std::ptrdiff_t significant = 0;
+    const auto takeDigits = [&at, end, &digits, &significant] {
+        const char* const start = at;
+        if (significant == 0) {
+            while (at != end && *at == '0') {
+                ++at;
+            }
+        }
+        const char* const counted = at;
+        while (at != end && isDigit(*at)) {
+            digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+            ++at;
+        }
+        significant += at - counted;
+        return at - start;
+    };
+    const std::ptrdiff_t integerDigits = takeDigits();
+    std::ptrdiff_t fractionDigits = 0;
+    const std::string_view sep = separator.text();
+    bool hasSeparator = false;
+    if (static_cast<std::size_t>(end - at) >= sep.size() &&
+        std::equal(sep.begin(), sep.end(), at)) {
+        hasSeparator = true;
+        at += sep.size();
+        fractionDigits = takeDigits();
+    }
+    if (significant > kMaxDigits) {
+        return std::nullopt;
+    }
+    if (integerDigits == 0 && !hasSeparator) {
+        return std::nullopt;
+    }
+    long long exponent = 0;
+    if (at != end && (*at == 'e' || *at == 'E')) {
+        ++at;
+        bool exponentNegative = false;
+        if (at != end && (*at == '+' || *at == '-')) {
+            exponentNegative = *at == '-';
+            ++at;
+        }
+        const char* const start = at;
+        while (at != end && isDigit(*at) && exponent <= kMaxDigits + kMaxExactPowerOfTen) {
+            exponent = exponent * 10 + (*at - '0');
+            ++at;
+        }
+        if (at == start) {
+            return std::nullopt; // an exponent without digits: the general way's
+        }
+        exponent = exponentNegative ? -exponent : exponent;
+    }
+    while (at != end && *at == ' ') {
+        ++at;
+    }
+    const long long power = exponent - static_cast<long long>(fractionDigits);
+    if (at != end || power < -kMaxExactPowerOfTen || power > kMaxExactPowerOfTen) {
+        return std::nullopt;
+    }
+    Extended magnitude;
+    if (digits != 0) {
+        magnitude = Extended::fromBits(integerBits(digits));
+        const Extended ten = Extended::fromBits(
+            kExactPowersOfTen[static_cast<std::size_t>(power < 0 ? -power : power)]);
+        if (power < 0) {
+            magnitude = magnitude / ten;
+        } else if (power > 0) {
+            magnitude = magnitude * ten;
+        }
+    }
+    return ReadResult{ReadStatus::Ok, negative ? -magnitude : magnitude};
+}
+
 enum class Range {
     Zero,   // rounds to zero
     Within, // step 4 decides, and may still find it beyond the range
@@ -441,36 +540,68 @@ RoundedDigits roundTo(const Digits18& d, int kept) {
 constexpr int kFixedDecimals = 11;
 constexpr int kScientificDigits = 11;
 
-// Each pattern's digits are gathered in place and appended in a few pieces.
-void appendFixed(std::string& out, const RoundedDigits& r, std::string_view separator) {
-    if (r.empty() || r.exponent < 0) {
-        out.push_back('0');
-    } else {
-        const auto integerDigits = static_cast<std::size_t>(r.exponent) + 1;
-        const std::size_t given = std::min(integerDigits, r.count);
-        out.append(r.digits.data(), given);
-        out.append(integerDigits - given, '0');
+// Each pattern's text is written in place, into room of its exact length
+// made once.
+
+// The digits written after a fixed pattern's separator, or after a
+// scientific one's first digit: the kept digits from first on, then zeros,
+// behind lead zeros.
+char* writeDigitRun(char* at, const RoundedDigits& r, std::size_t first, std::size_t lead,
+                    std::size_t places) noexcept {
+    std::memset(at, '0', places);
+    if (lead < places && first < r.count) {
+        std::memcpy(at + lead, r.digits.data() + first, std::min(places - lead, r.count - first));
     }
-    out.append(separator);
-    std::array<char, kFixedDecimals> decimals{};
-    for (int place = 1; place <= kFixedDecimals; ++place) {
-        const int position = r.exponent + place;
-        decimals[static_cast<std::size_t>(place - 1)] =
-            r.empty() || position < 0 ? '0' : r.at(static_cast<std::size_t>(position));
-    }
-    out.append(decimals.data(), decimals.size());
+    return at + places;
 }
 
-void appendScientific(std::string& out, const RoundedDigits& r, std::string_view separator) {
-    out.push_back(r.at(0));
-    out.append(separator);
-    // The other ten digits, " E", the exponent's sign and at least two digits.
-    std::array<char, kScientificDigits - 1 + 3 + 8> rest{};
-    char* at = rest.data();
-    for (std::size_t i = 1; i < kScientificDigits; ++i) {
-        *at++ = r.at(i);
+// The fixed pattern's integer digits: "0" below 1.
+std::size_t fixedIntegerDigits(const RoundedDigits& r) noexcept {
+    return r.empty() || r.exponent < 0 ? 1 : static_cast<std::size_t>(r.exponent) + 1;
+}
+
+std::size_t fixedLength(const RoundedDigits& r, std::string_view separator) noexcept {
+    return fixedIntegerDigits(r) + separator.size() + kFixedDecimals;
+}
+
+char* writeFixed(char* at, const RoundedDigits& r, std::string_view separator) noexcept {
+    const std::size_t integerDigits = fixedIntegerDigits(r);
+    if (r.empty() || r.exponent < 0) {
+        *at++ = '0';
+    } else {
+        const std::size_t given = std::min(integerDigits, r.count);
+        std::memcpy(at, r.digits.data(), given);
+        std::memset(at + given, '0', integerDigits - given);
+        at += integerDigits;
     }
-    const int exponent = r.empty() ? 0 : r.exponent;
+    std::memcpy(at, separator.data(), separator.size());
+    at += separator.size();
+    // Below 1, zeros come first: 10^exponent is the place of the first digit.
+    const std::size_t lead =
+        r.empty() ? kFixedDecimals
+                  : static_cast<std::size_t>(std::clamp(-r.exponent - 1, 0, kFixedDecimals));
+    const std::size_t first = r.empty() || r.exponent < 0 ? 0 : integerDigits;
+    return writeDigitRun(at, r, first, lead, kFixedDecimals);
+}
+
+// The scientific pattern's exponent, written with at least two digits.
+int scientificExponent(const RoundedDigits& r) noexcept {
+    return r.empty() ? 0 : r.exponent;
+}
+
+std::size_t scientificLength(const RoundedDigits& r, std::string_view separator) noexcept {
+    const int magnitude = std::abs(scientificExponent(r));
+    const std::size_t exponentDigits = magnitude < 100 ? 2 : (magnitude < 1000 ? 3 : 4);
+    // The first digit, the separator, ten digits, " E", the sign, the exponent.
+    return 1 + separator.size() + (kScientificDigits - 1) + 3 + exponentDigits;
+}
+
+char* writeScientific(char* at, const RoundedDigits& r, std::string_view separator) noexcept {
+    *at++ = r.at(0);
+    std::memcpy(at, separator.data(), separator.size());
+    at += separator.size();
+    at = writeDigitRun(at, r, 1, 0, kScientificDigits - 1);
+    const int exponent = scientificExponent(r);
     *at++ = ' ';
     *at++ = 'E';
     *at++ = exponent < 0 ? '-' : '+';
@@ -478,13 +609,17 @@ void appendScientific(std::string& out, const RoundedDigits& r, std::string_view
     if (magnitude < 10) {
         *at++ = '0';
     }
-    at = std::to_chars(at, rest.data() + rest.size(), magnitude).ptr;
-    out.append(rest.data(), at);
+    // The room is exact: at most four digits (the extended range ends at
+    // 10^4932, and its smallest values are near 10^-4951).
+    return std::to_chars(at, at + 4, magnitude).ptr;
 }
 
 } // namespace
 
 ReadResult scanNumber(std::string_view text, DecimalSeparator separator) noexcept {
+    if (const std::optional<ReadResult> shortDecimal = scanShortDecimal(text, separator)) {
+        return *shortDecimal;
+    }
     constexpr ReadResult notANumber{ReadStatus::NotANumber, Extended()};
     const std::optional<NumberParts> parts = parseGrammar(text, separator);
     if (!parts) {
@@ -549,16 +684,20 @@ void formatPatternInto(std::string& out, Pattern pattern, Extended value,
         rounded = roundTo(digits, kept);
     }
 
-    out.clear();
-    if (value.signBit() && !rounded.empty()) {
-        out.push_back('-');
+    const bool minus = value.signBit() && !rounded.empty();
+    const bool fixed = pattern == Pattern::Fixed;
+    const std::string_view separatorText = separator.text();
+    out.resize((minus ? 2 : 1) + (fixed ? fixedLength(rounded, separatorText)
+                                        : scientificLength(rounded, separatorText)));
+    char* at = out.data();
+    if (minus) {
+        *at++ = '-';
     }
-    out.push_back(' ');
-    if (pattern == Pattern::Fixed) {
-        appendFixed(out, rounded, separator.text());
-    } else {
-        appendScientific(out, rounded, separator.text());
-    }
+    *at++ = ' ';
+    at = fixed ? writeFixed(at, rounded, separatorText)
+               : writeScientific(at, rounded, separatorText);
+    out.resize(
+        static_cast<std::size_t>(at - out.data())); // the room is exact: this changes nothing
 }
 
 } // namespace TRAMELO_EXTENDED_NAMESPACE

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The batch line reader's texts: each syntax error with the byte it stopped
-// at and what it found there, and the excerpts that messages quote.
+// at and what it found there, and the excerpts that messages quote; and its
+// quick pass for the usual lines, held to the general reading.
 #include "run_tool.h"
 
 #include "tramelo/cli/batch.h"
@@ -10,12 +11,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <memory>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
 using tramelo::cli::BatchLineReader;
 using tramelo::cli::excerpt;
+using tramelo::cli::skipPlainBytes;
 
 struct SyntaxCase {
     std::string line;
@@ -204,6 +209,211 @@ TEST(CliBatchLineReader, AnswersQuoteExcerptsCutBeforeAWholeCharacter) {
     EXPECT_EQ(tramelo::cli::runBatch(in, out, err, {}, 100), 0);
     EXPECT_EQ(nlohmann::json::parse(out.str()).at("text"),
               "line too long: 233 bytes, the limit is 100; it starts " + xs(30) + "\u2026");
+}
+
+// A byte that a string holds as it stands.
+bool plain(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20U && byte < 0x80U && c != '"' && c != '\\';
+}
+
+// Every byte value at every place of the first word and past it, among
+// plain bytes of each kind: the first that is not plain is found, whatever
+// the plain bytes around it are, with the run ending in a word or in the
+// bytes after the last whole word.
+TEST(CliBatchLineReader, SkipPlainBytesStopsAtTheFirstByteThatIsNotPlain) {
+    for (int filler = 0x20; filler < 0x80; ++filler) {
+        if (!plain(static_cast<char>(filler))) {
+            continue;
+        }
+        for (int value = 0; value < 256; ++value) {
+            for (std::size_t at = 0; at < 11; ++at) {
+                std::string text(13, static_cast<char>(filler));
+                text[at] = static_cast<char>(value);
+                const std::size_t expected = plain(text[at]) ? text.size() : at;
+                const char* stop = skipPlainBytes(text.data(), text.data() + text.size());
+                ASSERT_EQ(static_cast<std::size_t>(stop - text.data()), expected)
+                    << "filler " << filler << ", byte " << value << " at " << at;
+            }
+        }
+    }
+}
+
+// Whether read and readGeneral agree on the line: the same verdict, problem
+// and fields.
+void expectSameReading(std::string_view line) {
+    BatchLineReader quick;
+    BatchLineReader general;
+    const bool command = quick.read(line);
+    ASSERT_EQ(command, general.readGeneral(line)) << quick.problem();
+    EXPECT_EQ(quick.problem(), general.problem());
+    for (std::size_t i = 0; i < BatchLineReader::kFieldCount; ++i) {
+        const auto field = static_cast<BatchLineReader::Field>(i);
+        ASSERT_EQ(quick.has(field), general.has(field)) << BatchLineReader::kFieldNames[i];
+        if (quick.has(field)) {
+            EXPECT_EQ(quick.field(field), general.field(field)) << BatchLineReader::kFieldNames[i];
+        }
+    }
+}
+
+// The same, for the line as given (a view, maybe with more bytes after it
+// that a reader looking past its end would see) and for a copy of it in a
+// buffer of its exact size, where the address sanitizer sees any read beyond
+// it.
+void expectSameAsGeneral(std::string_view line) {
+    expectSameReading(line);
+    const auto exact = std::make_unique<char[]>(line.empty() ? 1 : line.size());
+    std::copy(line.begin(), line.end(), exact.get());
+    expectSameReading(std::string_view(exact.get(), line.size()));
+}
+
+// Lines of the usual shape (the quick pass takes them whole) in the layouts
+// that writers use, values of every length around a word's.
+const std::string kPlainLines[] = {
+    R"({"category":"length","input":"1234.5","from":"mile","to":"n mile"})",
+    R"({"category": "length", "input": "3,75", "from": "m", "to": "in", "separator": ","})",
+    R"({"to":"nautical mile x","from":"m","separator":".","input":"1234567","category":"length"})",
+    " \t{ \"category\" :\"length\" ,\"input\":\"12345678\",\"from\":\"m\",\"to\":\"\" } \r",
+    R"({"category":"","input":"","from":"","to":""})",
+    R"({"category":"x","input":"1","from":"m","to":"123456789012345"})",
+    R"({"category":"x","input":"1","from":"m","to":"1234567890123456"})",
+    R"({"category":"x","input":"1","from":"m","to":"12345678"})",
+    "{\"category\":\"a}b{c\x7F\",\"input\":\"1\",\"from\":\"m\",\"to\":\"m\"}",
+    R"({"category":"x","input":"1","from":"m","to":"m}"})",
+    R"({"category":"x","input":"1","from":"m","to":"123456789}"})",
+    R"({"category":"x","input":"1","from":"m","to":"1234567}"})",
+};
+
+// Every prefix of each usual line: each is a line on its own, whose end the
+// reader must not look past. The prefix is viewed in place too, with the rest
+// of the line after it, so that a reader that looked further would see the
+// rest of a string or a name (a brace within a value makes a prefix end in
+// one, as the usual lines do).
+TEST(CliBatchLineReader, QuickPassAgreesWithTheGeneralReadingOnEveryCut) {
+    for (const std::string& line : kPlainLines) {
+        {
+            SCOPED_TRACE(line);
+            BatchLineReader reader;
+            EXPECT_TRUE(reader.read(line)) << reader.problem();
+        }
+        for (std::size_t cut = 0; cut <= line.size(); ++cut) {
+            SCOPED_TRACE(line.substr(0, cut));
+            expectSameAsGeneral(std::string_view(line).substr(0, cut));
+        }
+    }
+}
+
+struct QuickCase {
+    std::string line;
+    std::string problem; // empty for a command
+};
+
+std::string command(std::string_view members) {
+    return R"({"category":"length","input":"1",)" + std::string(members) + "}";
+}
+
+// Lines close to the usual shape that are not, and what the general reading
+// says about them.
+const QuickCase kNearlyPlainCases[] = {
+    // Names that are a known one's prefix, extension or relative.
+    {command(R"("from":"m","to":"ft","categoryX":"a")"), "unknown field \"categoryX\""},
+    {command(R"("from":"m","to":"ft","categor":"a")"), "unknown field \"categor\""},
+    {command(R"("from":"m","to2":"ft")"), "unknown field \"to2\""},
+    {command(R"("fro":"m","to":"ft")"), "unknown field \"fro\""},
+    {command(R"("from":"m","t":"ft")"), "unknown field \"t\""},
+    {command(R"("from":"m","To":"ft")"), "unknown field \"To\""},
+    {command(R"("from":"m","to":"ft","separatorr":",")"), "unknown field \"separatorr\""},
+    {command(R"("from":"m","to":"ft","":",")"), "unknown field \"\""},
+    {command(R"("from":"m","to":"ft","to":"yd")"), "duplicate field \"to\""},
+    {command(R"("from":"m","to":"ft","separator":",","separator":".")"),
+     "duplicate field \"separator\""},
+    {command(R"("from":"m","to":1)"), "field \"to\" must be a string"},
+    {command(R"("from":"m")"), "missing field \"to\""},
+    // Escapes name a field and give its text.
+    {R"({"\u0063ategory":"length","input":"1","from":"m","to":"ft"})", ""},
+    {command(R"("from":"m","to":"f\u0074")"), ""},
+    {command(R"("from":"m","t\o":"ft")"),
+     "invalid JSON: an unknown escape in a string at byte 47, found '\\o\":\"ft\"}'"},
+    // Bytes that are not plain in names and values.
+    {command("\"from\":\"\xC2\xB5m\",\"to\":\"ft\""), ""},
+    {command("\"fr\xC3\xB6m\":\"m\",\"to\":\"ft\""), "unknown field \"fr\xC3\xB6m\""},
+    {command(std::string("\"from\":\"m\0\",\"to\":\"ft\"", 21)),
+     "invalid JSON: a control character in a string must be escaped at byte 43, found '" +
+         std::string("\0\",\"to\":\"ft\"}", 13) + "'"},
+    {command(std::string("\"fr\0m\":\"m\",\"to\":\"ft\"", 20)),
+     "invalid JSON: a control character in a string must be escaped at byte 37, found '" +
+         std::string("\0m\":\"m\",\"to\":\"ft", 16) + "\u2026'"},
+    {command("\"from\":\"m\xFF\",\"to\":\"ft\""),
+     "invalid JSON: bytes that are not UTF-8 in a string at byte 43, found "
+     "'\xFF\",\"to\":\"ft\"}'"},
+    // What follows the object, and a brace within a value at the end.
+    {command(R"("from":"m","to":"ft"})"),
+     "invalid JSON: expected the end of the line after the object at byte 55, found '}'"},
+    {R"({"category":"length","input":"1","from":"m","to":"ft"} x)",
+     "invalid JSON: expected the end of the line after the object at byte 56, found 'x'"},
+    {R"({"category":"length","input":"1","from":"m","to":"ft})",
+     "invalid JSON: expected '\"' to end the string at the end of the line"},
+    {R"({"category":"length","input":"1","from":"m","to":"ft",})",
+     "invalid JSON: expected a field name in double quotes at byte 55, found '}'"},
+    {R"({"category":"length","input":"1","from":"m","to":"ft":})",
+     "invalid JSON: expected ',' or '}' at byte 54, found ':}'"},
+    {R"({"category":"length","input":"1","from":"m","to":"ft"])",
+     "invalid JSON: expected ',' or '}' at byte 54, found ']'"},
+    {"{\"category\":\"length\",\"input\":\"1\",\"from\":\"m\",\"to\":\"ft\"\v}",
+     "invalid JSON: expected ',' or '}' at byte 54, found '\v}'"},
+    {"{\"category\":\"length\"\f,\"input\":\"1\",\"from\":\"m\",\"to\":\"ft\"}",
+     "invalid JSON: expected ',' or '}' at byte 21, found '\f,\"input\":\"1\",\"f\u2026'"},
+    {R"(["category","length","input","1","from","m","to","ft"])", "the line is not a JSON object"},
+    {"{}", "missing field \"category\""},
+    // A name cut short by a brace at the line's end.
+    {R"({"c})", "invalid JSON: expected '\"' to end the string at the end of the line"},
+    {R"({"category":"x","input":"1","from":"m","t})",
+     "invalid JSON: expected '\"' to end the string at the end of the line"},
+    {R"({"category":"x","input":"1","f})",
+     "invalid JSON: expected '\"' to end the string at the end of the line"},
+    {R"({"category":"x","i})",
+     "invalid JSON: expected '\"' to end the string at the end of the line"},
+    {R"({"category":"x","separato})",
+     "invalid JSON: expected '\"' to end the string at the end of the line"},
+};
+
+TEST(CliBatchLineReader, LinesNearlyOfTheUsualShapeGoToTheGeneralReading) {
+    for (const QuickCase& c : kNearlyPlainCases) {
+        SCOPED_TRACE(c.line);
+        BatchLineReader reader;
+        EXPECT_EQ(reader.read(c.line), c.problem.empty());
+        EXPECT_EQ(reader.problem(), c.problem);
+        expectSameAsGeneral(c.line);
+    }
+}
+
+// The fields as the line gives them, escapes decoded, from both readings; a
+// reader keeps no field of the line before.
+TEST(CliBatchLineReader, FieldsAreTheLinesTexts) {
+    BatchLineReader reader;
+    ASSERT_TRUE(reader.read(kPlainLines[2]));
+    EXPECT_EQ(reader.field(BatchLineReader::kTo), "nautical mile x");
+    EXPECT_EQ(reader.field(BatchLineReader::kFrom), "m");
+    EXPECT_EQ(reader.field(BatchLineReader::kInput), "1234567");
+    EXPECT_EQ(reader.field(BatchLineReader::kCategory), "length");
+    ASSERT_TRUE(reader.has(BatchLineReader::kSeparator));
+    EXPECT_EQ(reader.field(BatchLineReader::kSeparator), ".");
+
+    ASSERT_TRUE(reader.read(kPlainLines[0]));
+    EXPECT_FALSE(reader.has(BatchLineReader::kSeparator));
+    EXPECT_EQ(reader.field(BatchLineReader::kTo), "n mile");
+    EXPECT_EQ(reader.field(BatchLineReader::kInput), "1234.5");
+
+    ASSERT_TRUE(reader.read(R"({"\u0063ategory":"len\u0067th","input":"1","from":"m","to":"ft"})"));
+    EXPECT_EQ(reader.field(BatchLineReader::kCategory), "length");
+    EXPECT_FALSE(reader.has(BatchLineReader::kSeparator));
+
+    ASSERT_FALSE(reader.read(R"({"category":"length","input":"1","from":"m"})"));
+    EXPECT_FALSE(reader.has(BatchLineReader::kTo));
+    EXPECT_TRUE(reader.has(BatchLineReader::kFrom));
+    ASSERT_TRUE(reader.read(kPlainLines[3]));
+    EXPECT_EQ(reader.problem(), "");
+    EXPECT_EQ(reader.field(BatchLineReader::kTo), "");
 }
 
 } // namespace

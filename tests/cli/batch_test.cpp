@@ -497,6 +497,32 @@ TEST(CliBatch, TextsAreEscaped) {
     EXPECT_EQ(Json::parse(output).at("text"), std::string("unknown category \"a\0b\"", 22));
 }
 
+// The text that takes the most room an answer allows for it: every byte of a
+// long input escaped as "\u00XX" (the longest escape), with the other
+// escapes between them, answered byte for byte.
+TEST(CliBatch, AnswerOfEscapesOnlyIsWrittenWhole) {
+    tramelo::cli::BatchSession session({});
+    for (const std::size_t count : {std::size_t{1}, std::size_t{1000}, std::size_t{70000}}) {
+        std::string input;
+        std::string escaped;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view escapes[] = {R"(\u0001)", R"(\u001f)", R"(\")", R"(\\)",
+                                                R"(\n)"};
+            const std::string_view escape = escapes[i % 5];
+            input += escape;
+            escaped += escape;
+        }
+        std::string output = "before";
+        session.handleLine(
+            R"({"category":"length","input":")" + input + R"(","from":"m","to":"m"})", output);
+        const std::string expected = R"(before{"outcome":"fault","text":"')" + escaped +
+                                     R"(' is not a valid floating point value","kind":)"
+                                     R"("EConvertError","base":0.0,"value":0.0})"
+                                     "\n";
+        EXPECT_EQ(output, expected) << count;
+    }
+}
+
 // A fault's message quotes the input whole, a NUL in it included (the answer
 // takes Exception::message(), not what(), which would end at the NUL), and
 // the answer is still a well-formed fault line.

@@ -94,6 +94,52 @@ TEST(Differential, ReadingAroundTheExactProductsBoundsMatchesMpfr) {
     EXPECT_EQ(read, 21 * 63 * 6);
 }
 
+// Decimals as they are typed, up to a little more than 19 significant
+// digits: with a separator anywhere among the digits, leading zeros (which
+// don't count) and trailing ones (which do until they are trimmed), with and
+// without an exponent near the exact powers' bound, blanks and signs, held
+// against MPFR. These take the shortest way, or fall back from it near its
+// bounds.
+TEST(Differential, ReadingOfTypedDecimalsMatchesMpfr) {
+    std::mt19937_64 rng(20270104);
+    int read = 0;
+    for (const char* separatorText : {".", ","}) {
+        const DecimalSeparator separator = DecimalSeparator::fromText(separatorText);
+        for (int digits = 1; digits <= 22; ++digits) {
+            for (int i = 0; i < 40; ++i) {
+                std::string body = randomDigits(rng, digits);
+                if (i % 4 == 0) {
+                    body.replace(body.size() - std::min<std::size_t>(body.size(), 3), 3, "000");
+                }
+                const std::string zeros(rng() % 4, '0');
+                const std::size_t point = rng() % (zeros.size() + body.size() + 1);
+                std::string all = zeros + body;
+                std::string exponent;
+                if (i % 3 != 0) {
+                    exponent = (i % 2 != 0 ? "e" : "E") +
+                               std::to_string(static_cast<int>(rng() % 63) - 31);
+                }
+                const std::string sign = i % 5 == 0 ? "-" : (i % 5 == 1 ? "+" : "");
+                const std::string blanks = i % 7 == 0 ? "  " : "";
+                const std::string ours = blanks + sign + all.substr(0, point) + separatorText +
+                                         all.substr(point) + exponent + blanks;
+                const std::string reference = (sign == "-" ? "-" : "") + std::string("0") +
+                                              all.substr(0, point) + "." + all.substr(point) +
+                                              (exponent.empty() ? "" : "e" + exponent.substr(1));
+                Mpfr expected = Mpfr::extended();
+                ASSERT_TRUE(expected.read(reference)) << reference;
+                const ReadResult result = scanNumber(ours, separator);
+                ASSERT_EQ(result.status, ReadStatus::Ok) << ours;
+                EXPECT_EQ(result.value.bits(), expected.asExtended().bits())
+                    << ours << " read as " << ::testing::PrintToString(result.value) << ", MPFR "
+                    << ::testing::PrintToString(expected.asExtended());
+                ++read;
+            }
+        }
+    }
+    EXPECT_EQ(read, 2 * 22 * 40);
+}
+
 // The writer's rules computed another way: MPFR gives the 18 significant
 // digits, GMP integer arithmetic rounds them half up to the pattern's place.
 std::string referenceText(double value, Pattern pattern) {

@@ -13,7 +13,10 @@
 // when the oracle rejects the line; otherwise its problem is the one an
 // oracle built on nlohmann's events finds (the first of: not an object, an
 // unknown, repeated or non-string field, in the order met; then a missing
-// field), and for a command every field's decoded text is nlohmann's.
+// field), and for a command every field's decoded text is nlohmann's. And
+// read, which tries a quick pass for the usual lines first, gives exactly
+// what readGeneral (the general reading alone) gives: verdict, problem and
+// fields.
 #include "fuzz_support.h"
 #include "tramelo/cli/batch_line_reader.h"
 
@@ -139,9 +142,22 @@ private:
 void run(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     static Reader reader; // one for all lines, as a batch session keeps it
+    static Reader general;
     const bool command = reader.read(line);
     const std::string& problem = reader.problem();
     check(command == problem.empty(), "a command with a problem, or the reverse", problem);
+
+    check(general.readGeneral(line) == command, "the quick pass and the general reading differ",
+          problem + " | general: " + general.problem());
+    check(general.problem() == problem, "the quick pass and the general reading differ",
+          problem + " | general: " + general.problem());
+    for (std::size_t field = 0; field < Reader::kFieldCount; ++field) {
+        const auto which = static_cast<Reader::Field>(field);
+        check(reader.has(which) == general.has(which),
+              "a field's presence differs from the general reading's", Reader::kFieldNames[field]);
+        check(!reader.has(which) || reader.field(which) == general.field(which),
+              "a field's text differs from the general reading's", reader.field(which));
+    }
     const bool syntaxError = problem.starts_with("invalid JSON: ");
 
     if (line.find('\0') != std::string_view::npos || line.starts_with("\xEF\xBB\xBF")) {

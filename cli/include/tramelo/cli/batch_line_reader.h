@@ -43,6 +43,12 @@ public:
     // otherwise problem() says what is wrong with it.
     bool read(std::string_view line);
 
+    // Reads the line as read does, with the general reading only: no quick
+    // pass for the usual shape of line first. read must give the same
+    // result, problem and fields for every line; the tests and the fuzz
+    // target hold it to that.
+    bool readGeneral(std::string_view line);
+
     // What is wrong with the last line read, empty when nothing is.
     [[nodiscard]] const std::string& problem() const noexcept { return problem_; }
 
