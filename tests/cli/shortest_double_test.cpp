@@ -22,11 +22,15 @@ namespace {
 using tramelo::cli::kShortestDoubleMaxChars;
 using tramelo::cli::writeShortest;
 
-// The first few mismatches are reported; the count is what matters.
+// The first few mismatches are reported; the count is what matters. A
+// mismatch is also a write beyond the room writeShortest is given, which
+// bytes after that room, filled beforehand, show in every build.
 class Comparison {
 public:
     void check(double value) {
-        std::array<char, kShortestDoubleMaxChars> ours{};
+        constexpr std::size_t kRoom = kShortestDoubleMaxChars;
+        std::array<char, kRoom + 16> ours{};
+        ours.fill('#');
         std::array<char, 64> theirs{};
         const std::string_view got(
             ours.data(), static_cast<std::size_t>(writeShortest(ours.data(), value) - ours.data()));
@@ -34,10 +38,12 @@ public:
             std::to_chars(theirs.data(), theirs.data() + theirs.size(), value).ptr;
         const std::string_view expected(theirs.data(),
                                         static_cast<std::size_t>(end - theirs.data()));
+        const std::string_view after(ours.data() + kRoom, ours.size() - kRoom);
         ++checked_;
-        if (got != expected && ++mismatches_ <= 10) {
+        if ((got != expected || after.find_first_not_of('#') != std::string_view::npos) &&
+            ++mismatches_ <= 10) {
             ADD_FAILURE() << "bits " << std::hex << std::bit_cast<std::uint64_t>(value) << ": "
-                          << got << ", std::to_chars " << expected;
+                          << got << ", std::to_chars " << expected << ", past the room " << after;
         }
     }
     [[nodiscard]] int mismatches() const noexcept { return mismatches_; }
