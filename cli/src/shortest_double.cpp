@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 namespace tramelo::cli {
 namespace {
@@ -18,269 +17,253 @@ char* generalShortest(char* out, double value) noexcept {
     return std::to_chars(out, out + kShortestDoubleMaxChars, value).ptr;
 }
 
+// The doubles taken here: biased exponents from 987 to 1074, that is the
+// significand c (2^52 to 2^53) times 2^q with q from -88 to -1, the doubles
+// from 2^-36 (about 1.46e-11) up to 2^52 (about 4.5e15).
+constexpr int kLowestBiased = 987;
+constexpr int kHighestBiased = 1074;
+
+// An unsigned 128-bit number as two halves, so that the same arithmetic runs
+// where the compiler has no 128-bit integers.
+struct Wide {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+Wide multiply(std::uint64_t a, std::uint64_t b) noexcept {
 #if defined(__SIZEOF_INT128__)
-__extension__ using U128 = unsigned __int128;
-
-constexpr std::uint64_t kTwoTo53 = std::uint64_t{1} << 53U;
-
-// 5^n for n from 0 to 27, the last below 2^63.
-constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
-    std::array<std::uint64_t, 28> powers{};
-    std::uint64_t five = 1;
-    for (std::uint64_t& power : powers) {
-        power = five;
-        five *= 5;
-    }
-    return powers;
-}();
-
-constexpr std::array<std::uint64_t, 19> kPowersOfTen = [] {
-    std::array<std::uint64_t, 19> powers{};
-    std::uint64_t ten = 1;
-    for (std::uint64_t& power : powers) {
-        power = ten;
-        ten *= 10;
-    }
-    return powers;
-}();
-
-// The double m × 2^q times 10^k as the fraction a / b, and its unit in the
-// last place (2^q) at the same scale, as a multiple of 1 / b: g.
-struct Scaled {
-    U128 a;
-    U128 b;
-    U128 g;
-};
-
-// Within the range writeShortest takes this way (k from -3 to 26, m × 2^q
-// from 1e-10 to 1e18), a stays below 2^116, b below 2^62 and the digits below
-// 2^57, so that nothing below overflows 128 bits.
-Scaled scale(std::uint64_t m, int q, int k) noexcept {
-    Scaled s{m, 1, 1};
-    if (k >= 0) {
-        s.a *= kPowersOfFive[static_cast<std::size_t>(k)];
-        s.g = kPowersOfFive[static_cast<std::size_t>(k)];
-    } else {
-        s.b = kPowersOfFive[static_cast<std::size_t>(-k)];
-    }
-    const int twos = q + k;
-    if (twos >= 0) {
-        s.a <<= static_cast<unsigned>(twos);
-        s.g <<= static_cast<unsigned>(twos);
-    } else {
-        s.b <<= static_cast<unsigned>(-twos);
-    }
-    return s;
-}
-
-// Whether the integer n at this scale reads back as the double: it lies
-// within half the spacing to the neighbouring double on its side (a power of
-// two has half the spacing below it), or exactly halfway where the double's
-// significand is even, as reading rounds ties to even.
-bool readsBack(std::uint64_t n, const Scaled& s, bool even, bool narrowBelow) noexcept {
-    const U128 nb = U128{n} * s.b;
-    U128 distance = 0;
-    if (nb >= s.a) {
-        distance = 2 * (nb - s.a);
-    } else {
-        distance = (narrowBelow ? 4 : 2) * (s.a - nb);
-    }
-    return distance < s.g || (distance == s.g && even);
-}
-
-// The shortest digits of a positive normal double between 1e-10 and 1e18,
-// trailing zeros removed, and the decimal exponent of the first one; no
-// value outside that range.
-struct ShortestDigits {
-    std::uint64_t digits;
-    int count;
-    int exponent;
-};
-
-std::optional<ShortestDigits> shortestDigits(std::uint64_t bits) noexcept {
-    const auto biased = static_cast<int>(bits >> 52U);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52U) - 1);
-    const std::uint64_t m = fraction | (std::uint64_t{1} << 52U);
-    const int q = biased - 1075;
-    // floor(log10(2^(q+52))): the decimal exponent, or one less.
-    int decimal = ((q + 52) * 78913) >> 18;
-    if (decimal < -10 || decimal > 16) {
-        return std::nullopt;
-    }
-    // The double at the scale of 17 significant digits: x = a / b, from 10^16
-    // up to 10^17.
-    Scaled s = scale(m, q, 16 - decimal);
-    if (s.a >= s.b * kPowersOfTen[17]) {
-        ++decimal;
-        s = scale(m, q, 16 - decimal);
-    }
-    const bool even = (m & 1U) == 0;
-    const bool narrowBelow = fraction == 0 && biased > 1;
-    // floor(x): b is a power of two but for the largest doubles taken here.
-    const auto below = static_cast<std::uint64_t>(
-        (s.b & (s.b - 1)) == 0
-            ? s.a >> static_cast<unsigned>(std::countr_zero(static_cast<std::uint64_t>(s.b)))
-            : s.a / s.b);
-    const auto ok = [&](std::uint64_t n) {
-        return readsBack(n, s, even, narrowBelow);
-    };
-
-    std::uint64_t n = 0;
-    // Decimals of up to 15 significant digits (multiples of 100 here) lie
-    // more than four spacings of doubles apart, so at most one of them reads
-    // back as the double, and it is one of the two beside it: then it is the
-    // shortest text, its trailing zeros removed.
-    // The spacing of doubles is below 22.2 units here (a double is at least
-    // 2^52 of its spacings, and below 10^17 units), so a multiple of 100 more
-    // than 11.1 units away can't read back: most doubles skip the check.
-    const std::uint64_t below15 = below / 100 * 100;
-    const std::uint64_t past15 = below - below15;
-    const bool near15 = past15 < 12 || past15 > 87;
-    if (near15 && ok(below15)) {
-        n = below15;
-    } else if (near15 && ok(below15 + 100)) {
-        n = below15 + 100;
-    } else {
-        // Else the nearer of the two 16-digit decimals beside it that reads
-        // back (the nearer may lie on the side of a power of two, where the
-        // spacing is half), a tie to the even one; else the 17 digits
-        // nearest, which always read back.
-        const std::uint64_t below16 = below / 10 * 10;
-        const bool lowOk = ok(below16);
-        const bool highOk = ok(below16 + 10);
-        if (lowOk && highOk) {
-            // The nearer: x - low against high - x, that is 2a against (low + high) b.
-            const U128 twiceA = 2 * s.a;
-            const U128 middle = U128{2 * below16 + 10} * s.b;
-            const bool low = twiceA < middle || (twiceA == middle && (below16 / 10) % 2 == 0);
-            n = low ? below16 : below16 + 10;
-        } else if (lowOk || highOk) {
-            n = lowOk ? below16 : below16 + 10;
-        } else {
-            const U128 twiceRest = 2 * (s.a - U128{below} * s.b);
-            const bool up = twiceRest > s.b || (twiceRest == s.b && below % 2 != 0);
-            n = below + (up ? 1U : 0U);
-            if (!ok(n)) {
-                return std::nullopt; // never: 17 digits always read back
-            }
-        }
-    }
-    ShortestDigits result{n, 17, decimal};
-    if (result.digits == kPowersOfTen[17]) {
-        // Rounded up to the next power of ten.
-        return ShortestDigits{1, 1, decimal + 1};
-    }
-    while (result.digits % 10 == 0) {
-        result.digits /= 10;
-        --result.count;
-    }
-    return result;
-}
-
-// The count digits of value, most significant first, two at a time.
-// The last eight digits go through 32-bit arithmetic, which is cheaper.
-void writeDigits(char* out, std::uint64_t value, int count) noexcept {
-    int i = count;
-    if (i > 8) {
-        auto low = static_cast<std::uint32_t>(value % 100000000U);
-        value /= 100000000U;
-        for (int pair = 0; pair < 4; ++pair) {
-            i -= 2;
-            std::memcpy(out + i, &kDigitPairs[(low % 100) * 2], 2);
-            low /= 100;
-        }
-    }
-    auto rest = static_cast<std::uint32_t>(value);
-    while (i >= 2) {
-        i -= 2;
-        std::memcpy(out + i, &kDigitPairs[(rest % 100) * 2], 2);
-        rest /= 100;
-    }
-    if (i == 1) {
-        out[0] = static_cast<char>('0' + rest);
-    }
-}
+    __extension__ using U128 = unsigned __int128;
+    const U128 product = U128{a} * b;
+    return {static_cast<std::uint64_t>(product >> 64U), static_cast<std::uint64_t>(product)};
+#else
+    constexpr std::uint64_t kHalf = 0xFFFFFFFFU;
+    const std::uint64_t a0 = a & kHalf;
+    const std::uint64_t a1 = a >> 32U;
+    const std::uint64_t b0 = b & kHalf;
+    const std::uint64_t b1 = b >> 32U;
+    const std::uint64_t p00 = a0 * b0;
+    const std::uint64_t p01 = a0 * b1;
+    const std::uint64_t p10 = a1 * b0;
+    // Below 3 × 2^32: no carry is lost.
+    const std::uint64_t middle = (p00 >> 32U) + (p01 & kHalf) + (p10 & kHalf);
+    return {a1 * b1 + (p01 >> 32U) + (p10 >> 32U) + (middle >> 32U),
+            (middle << 32U) | (p00 & kHalf)};
 #endif
+}
+
+constexpr Wide add(Wide a, Wide b) noexcept {
+    const std::uint64_t low = a.low + b.low;
+    return {a.high + b.high + (low < b.low ? 1U : 0U), low};
+}
+
+constexpr Wide subtract(Wide a, Wide b) noexcept {
+    return {a.high - b.high - (a.low < b.low ? 1U : 0U), a.low - b.low};
+}
+
+// How one binary exponent is scaled: the double c × 2^q times 10^-k is
+// 4c × factor / 2^64, the high word of 4c × factor its integer part. With
+// K = -k from 1 to 27, 10^-k = 5^K × 2^K, so factor is 5^K × 2^(62 + q + K),
+// an integer below 2^68 as q + K is at most 0 and the scaled double below
+// 10^17: everything is exact.
+struct Scale {
+    Wide factor;
+    Wide twice; // 2 × factor
+    int k;
+};
+
+constexpr int kExponents = kHighestBiased - kLowestBiased + 1;
+
+// For every q here, first with the k of most doubles, floor(log10(2^q)),
+// then with the k of a power of two, floor(log10(3/4 × 2^q)); the products
+// of q with these constants are exact enough for every q here.
+constexpr std::array<Scale, 2 * kExponents> kScales = [] {
+    std::array<Scale, 2 * kExponents> scales{};
+    for (int i = 0; i < 2 * kExponents; ++i) {
+        const int q = kLowestBiased - 1075 + i % kExponents;
+        const int k = i < kExponents ? (q * 78913) >> 18 : (q * 1262611 - 524031) >> 22;
+        std::uint64_t five = 1;
+        for (int n = 0; n < -k; ++n) {
+            five *= 5;
+        }
+        const auto shift = static_cast<unsigned>(62 + q - k); // from 1 to 62
+        scales[static_cast<std::size_t>(i)] = {{five >> (64U - shift), five << shift},
+                                               {five >> (63U - shift), five << (shift + 1)},
+                                               k};
+    }
+    return scales;
+}();
+
+// The shortest digits of a double taken here as a 16- or 17-digit integer n:
+// the double is close to n × 10^k.
+struct Digits {
+    std::uint64_t n;
+    int k;
+};
+
+// The double is v = c × 2^q; every real number in the interval from halfway
+// to the double below to halfway to the double above reads back as v. The
+// interval is scaled by 10^-k, k chosen so that its width is from 1 to 10
+// (the width is 2^q, or 3/4 × 2^q for a power of two, whose neighbour below
+// is half as far as the one above). Then at most one multiple of 10 lies in
+// it: if one does, it has the fewest digits; else the integer nearest the
+// scaled double lies in it and is the shortest text nearest the double.
+//
+// At this scale the double is x = 4c × factor / 2^64 and the ends of the
+// interval are x ± 2 × factor / 2^64 (x - factor / 2^64 below a power of
+// two). No end is ever an integer: it is (4c ± 2) × 5^K or (4c - 1) × 5^K,
+// with a single factor two or none, over 2^(2 - q - K), at least 4. So
+// whether reading rounds a tie to even never decides whether an integer
+// lies in the interval.
+Digits shortestDigits(std::uint64_t c, int index, bool powerOfTwo) noexcept {
+    const Scale& scale = kScales[static_cast<std::size_t>(index + (powerOfTwo ? kExponents : 0))];
+    const std::uint64_t c4 = c << 2U;
+    // x in 64-bit fixed point: its integer part is below 2^57, so is
+    // c4 × the factor's high word.
+    const Wide lowProduct = multiply(c4, scale.factor.low);
+    const Wide x{lowProduct.high + c4 * scale.factor.high, lowProduct.low};
+    // The integers in the interval go from lowest to highest.
+    const std::uint64_t lowest = subtract(x, powerOfTwo ? scale.factor : scale.twice).high + 1;
+    const std::uint64_t below = x.high;
+
+    const std::uint64_t tens = below / 10 * 10;
+    if (tens >= lowest) {
+        return {tens, scale.k};
+    }
+    const std::uint64_t highest = add(x, scale.twice).high;
+    if (tens + 10 <= highest) {
+        return {tens + 10, scale.k};
+    }
+    // The nearer of below and below + 1 that lies in the interval; exactly
+    // halfway (a fraction of 2^63 / 2^64), the even one.
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63U;
+    bool up = x.low > kHalf || (x.low == kHalf && (below & 1U) != 0);
+    if (below < lowest) {
+        up = true;
+    } else if (below + 1 > highest) {
+        up = false;
+    }
+    return {below + (up ? 1U : 0U), scale.k};
+}
+
+// Stores eight bytes whose first byte is the low byte of word.
+void storeLowFirst(char* out, std::uint64_t word) noexcept {
+    if constexpr (std::endian::native == std::endian::big) {
+        word = ((word & 0x00000000FFFFFFFFU) << 32U) | (word >> 32U);
+        word = ((word & 0x0000FFFF0000FFFFU) << 16U) | ((word >> 16U) & 0x0000FFFF0000FFFFU);
+        word = ((word & 0x00FF00FF00FF00FFU) << 8U) | ((word >> 8U) & 0x00FF00FF00FF00FFU);
+    }
+    std::memcpy(out, &word, 8);
+}
+
+// The eight decimal digits of n (below 10^8), one a byte from the low byte
+// up, most significant first, as numbers 0 to 9: the halves split in two
+// 32-bit lanes, each lane in two 16-bit lanes, each of those in two bytes,
+// every lane at once. The quotients by 100 and 10 come from multiplying by
+// 10486 / 2^20 and 103 / 2^10, exact for lanes below 10^4 and 100.
+std::uint64_t eightDigits(std::uint32_t n) noexcept {
+    const std::uint64_t halves = (n / 10000U) | (std::uint64_t{n % 10000U} << 32U);
+    const std::uint64_t hundreds = ((halves * 10486U) >> 20U) & 0x0000007F0000007FU;
+    const std::uint64_t pairs = hundreds | ((halves - 100 * hundreds) << 16U);
+    const std::uint64_t tens = ((pairs * 103U) >> 10U) & 0x000F000F000F000FU;
+    return tens | ((pairs - 10 * tens) << 8U);
+}
+
+constexpr std::uint64_t kAsciiZeros = 0x3030303030303030U;
 
 } // namespace
 
 char* writeShortest(char* out, double value) noexcept {
-#if defined(__SIZEOF_INT128__)
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const bool negative = (bits >> 63U) != 0;
-    const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63U);
-    const auto biased = static_cast<int>(magnitude >> 52U);
-    if (biased == 0 || biased == 0x7FF) {
-        return generalShortest(out, value); // zero, a subnormal or not finite
-    }
-    const std::optional<ShortestDigits> shortest = shortestDigits(magnitude);
-    if (!shortest) {
+    const auto biased = static_cast<int>((bits >> 52U) & 0x7FFU);
+    if (biased < kLowestBiased || biased > kHighestBiased) {
         return generalShortest(out, value);
     }
-    const auto [digits, count, exponent] = *shortest;
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52U) - 1);
+    const auto [n, k] =
+        shortestDigits(fraction | (std::uint64_t{1} << 52U), biased - kLowestBiased, fraction == 0);
 
+    // All 17 digits, trailing zeros included: n has 16 or 17 digits, as the
+    // double is at least 2^52 times the width of its interval and below 2^53
+    // times it, a width below 10.
+    constexpr std::uint64_t kTenTo16 = 10000000000000000U;
+    const bool sixteen = n < kTenTo16;
+    const std::uint64_t all = sixteen ? n * 10 : n;
+    const int exponent = k + (sixteen ? 15 : 16); // of the first digit
+    // The first nine digits and the last eight, which are often all zeros.
+    const auto firstNine = static_cast<std::uint32_t>(all / 100000000U);
+    const auto lastEight = static_cast<std::uint32_t>(all - std::uint64_t{firstNine} * 100000000U);
+    const std::uint32_t first = firstNine / 100000000U;
+    const std::uint32_t middleEight = firstNine - first * 100000000U;
+    const std::uint64_t middle = eightDigits(middleEight);
+    const std::uint64_t last = lastEight != 0 ? eightDigits(lastEight) : 0;
+    // Trailing zero digits are the zero bytes at the top of the words.
+    int count = 17;
+    if (last != 0) {
+        count -= std::countl_zero(last) / 8;
+    } else if (middle != 0) {
+        count -= 8 + std::countl_zero(middle) / 8;
+    } else {
+        count = 1;
+    }
+    // Room after them for the copies below, which read past the digits.
+    std::array<char, 32> digits{};
+    digits[0] = static_cast<char>('0' + first);
+    storeLowFirst(digits.data() + 1, middle | kAsciiZeros);
+    storeLowFirst(digits.data() + 9, last | kAsciiZeros);
+
+    // The text is put together with copies of fixed length, which may run
+    // past its end but stay within the room at out (24 bytes): at most 23
+    // bytes from out in every form but digits on both sides of the point.
+    out[0] = '-';
+    char* const start = out + (negative ? 1 : 0);
     // std::to_chars takes whichever of the fixed and the scientific form is
-    // shorter, the fixed one on a tie.
-    const int absExponent = exponent < 0 ? -exponent : exponent;
-    const int scientificLength = count + (count > 1 ? 1 : 0) + 2 + (absExponent >= 100 ? 3 : 2);
-    int fixedLength = 0;
+    // shorter, the fixed one on a tie; the exponent has two digits here.
+    const int scientificLength = count + (count > 1 ? 1 : 0) + 4;
+    int fixedLength = count + 1; // digits on both sides of the point
     if (exponent < 0) {
         fixedLength = count + 1 - exponent; // "0." and the zeros before the digits
     } else if (count <= exponent + 1) {
         fixedLength = exponent + 1; // an integer
-    } else {
-        fixedLength = count + 1;
     }
-
-    char* at = out;
-    if (negative) {
-        *at++ = '-';
+    if (fixedLength <= scientificLength && exponent < 0) {
+        // "0.", up to three zeros, the digits.
+        std::memcpy(start, "0.000", 5);
+        std::memcpy(start + 1 - exponent, digits.data(), 17);
+        return start + fixedLength;
+    }
+    if (fixedLength <= scientificLength && count <= exponent + 1) {
+        // An integer below 2^52: its digits, then zeros up to the point.
+        std::memcpy(start, digits.data(), 17);
+        return start + fixedLength;
     }
     if (fixedLength <= scientificLength) {
-        if (exponent < 0) {
-            *at++ = '0';
-            *at++ = '.';
-            std::memset(at, '0', static_cast<std::size_t>(-exponent - 1));
-            at += -exponent - 1;
-            writeDigits(at, digits, count);
-            return at + count;
-        }
-        if (count <= exponent + 1) {
-            // An integer with zeros after the digits: std::to_chars writes
-            // the double's exact value there, which differs from the zeros
-            // beyond 2^53.
-            if (static_cast<double>(kTwoTo53) <= (negative ? -value : value)) {
-                return generalShortest(out, value);
-            }
-            writeDigits(at, digits, count);
-            std::memset(at + count, '0', static_cast<std::size_t>(exponent + 1 - count));
-            return at + exponent + 1;
-        }
-        // The digits before the point, then those after it.
+        // The digits before the point, then the (at most 16) after it, which
+        // are copied 16 at once: beyond 6 before the point, through a buffer
+        // with room for that.
         const int before = exponent + 1;
-        const std::uint64_t power = kPowersOfTen[static_cast<std::size_t>(count - before)];
-        writeDigits(at, digits / power, before);
-        at[before] = '.';
-        writeDigits(at + before + 1, digits % power, count - before);
-        return at + count + 1;
+        if (start + before <= out + 7) {
+            std::memcpy(start, digits.data(), 16);
+            start[before] = '.';
+            std::memcpy(start + before + 1, digits.data() + before, 16);
+        } else {
+            std::array<char, 40> text{};
+            std::memcpy(text.data(), digits.data(), 16);
+            text[static_cast<std::size_t>(before)] = '.';
+            std::memcpy(text.data() + before + 1, digits.data() + before, 16);
+            std::memcpy(start, text.data(), 18);
+        }
+        return start + fixedLength;
     }
-    writeDigits(at + 1, digits, count);
-    at[0] = at[1];
-    if (count > 1) {
-        at[1] = '.';
-        at += count + 1;
-    } else {
-        at += 1;
-    }
-    *at++ = 'e';
-    *at++ = exponent < 0 ? '-' : '+';
-    if (absExponent < 10) {
-        *at++ = '0';
-    }
-    return std::to_chars(at, at + 3, absExponent).ptr;
-#else
-    return generalShortest(out, value);
-#endif
+    start[0] = digits[0];
+    start[1] = '.';
+    std::memcpy(start + 2, digits.data() + 1, 16);
+    char* const end = start + (count > 1 ? count + 1 : 1);
+    end[0] = 'e';
+    end[1] = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    std::memcpy(end + 2, &kDigitPairs[static_cast<std::size_t>(magnitude) * 2], 2);
+    return end + 4;
 }
 
 } // namespace tramelo::cli

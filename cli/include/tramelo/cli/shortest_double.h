@@ -10,7 +10,8 @@ namespace tramelo::cli {
 inline constexpr int kShortestDoubleMaxChars = 24;
 
 // Writes value at out, which has room for kShortestDoubleMaxChars; returns
-// the end of the text. Never looks at the locale.
+// the end of the text. The bytes of that room past the end may be
+// overwritten too. Never looks at the locale.
 char* writeShortest(char* out, double value) noexcept;
 
 } // namespace tramelo::cli
