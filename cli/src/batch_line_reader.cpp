@@ -207,7 +207,10 @@ bool BatchLineReader::readGeneral(std::string_view line) {
     readLine();
     for (std::size_t field = 0; field < kSeparator && problem_.empty(); ++field) {
         if (!present_[field]) {
-            problem_ = "missing field " + quotedExcerpt(kFieldNames[field]);
+            // A known name is short: its excerpt is the name itself.
+            problem_ = "missing field \"";
+            problem_ += kFieldNames[field];
+            problem_ += '"';
         }
     }
     return problem_.empty();
@@ -495,8 +498,16 @@ std::string_view BatchLineReader::readPlainString() noexcept {
     const char* const begin = text_.data();
     const char* const end = begin + text_.size();
     const char* const start = begin + pos_ + 1;
-    const char* const stop = skipPlainBytes(start, end);
-    if (stop == end || *stop != '"') {
+    const char* stop = nullptr;
+    if (text_.size() >= 8) {
+        stop = closingQuote(start, end);
+    } else {
+        stop = skipPlainBytes(start, end);
+        if (stop == end || *stop != '"') {
+            stop = nullptr;
+        }
+    }
+    if (stop == nullptr) {
         return {};
     }
     pos_ = static_cast<std::size_t>(stop - begin) + 1;
