@@ -194,11 +194,15 @@ bool BatchLineReader::read(std::string_view line) {
         problem_.clear();
         return true;
     }
-    return readGeneral(line);
+    return readGeneralLine();
 }
 
 bool BatchLineReader::readGeneral(std::string_view line) {
     text_ = line;
+    return readGeneralLine();
+}
+
+bool BatchLineReader::readGeneralLine() {
     pos_ = 0;
     present_ = {};
     named_ = {};

@@ -65,6 +65,8 @@ private:
     enum class PlainLine { Yes, No, Decoding };
 
     template <bool Decoding> PlainLine readPlainLine() noexcept(!Decoding);
+    // readGeneral on text_.
+    bool readGeneralLine();
     const char* readDecodedValue(std::size_t field, const char* quote);
     void readLine();
     // readLine's steps, inline so that the compiler may fold them back into
@@ -75,7 +77,7 @@ private:
     inline Next readOpening(std::size_t& member);
     inline Next readAfterValue(std::size_t& member);
     bool readKey(std::size_t& member);
-    std::string_view readPlainString() noexcept;
+    inline std::string_view readPlainString() noexcept;
     bool readString(std::string* decoded);
     bool readEscape(std::string* decoded);
     bool readNumber();
