@@ -79,16 +79,27 @@ constexpr bool isPlain(char c) noexcept {
     return byte >= 0x20U && byte < 0x80U && byte != '"' && byte != '\\';
 }
 
-// The field a member's name names, or kNoField; the lengths are compared
-// first.
+// The field a member's name names, or kNoField. The names' lengths differ,
+// so the length picks the one name to compare.
 std::size_t fieldNamed(std::string_view name) noexcept {
-    for (std::size_t field = 0; field < kNoField; ++field) {
-        const std::string_view known = BatchLineReader::kFieldNames[field];
-        if (known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin())) {
-            return field;
-        }
+    using Reader = BatchLineReader;
+    const auto is = [name](std::size_t field) {
+        return name == Reader::kFieldNames[field] ? field : kNoField;
+    };
+    switch (name.size()) {
+    case Reader::kFieldNames[Reader::kCategory].size():
+        return is(Reader::kCategory);
+    case Reader::kFieldNames[Reader::kInput].size():
+        return is(Reader::kInput);
+    case Reader::kFieldNames[Reader::kFrom].size():
+        return is(Reader::kFrom);
+    case Reader::kFieldNames[Reader::kTo].size():
+        return is(Reader::kTo);
+    case Reader::kFieldNames[Reader::kSeparator].size():
+        return is(Reader::kSeparator);
+    default:
+        return kNoField;
     }
-    return kNoField;
 }
 
 // The bracket that closes an open one.
@@ -175,7 +186,11 @@ std::string quotedExcerpt(std::string_view text) {
 
 bool BatchLineReader::read(std::string_view line) {
     text_ = line;
-    if (readPlainLine()) {
+    PlainLine plain = readPlainLine<false>();
+    if (plain == PlainLine::Decoding) {
+        plain = readPlainLine<true>();
+    }
+    if (plain == PlainLine::Yes) {
         problem_.clear();
         return true;
     }
@@ -232,55 +247,67 @@ inline const char* pastByte(char c, const char* at) noexcept {
     return pastBlanksAnd(c, at);
 }
 
-// The value's end from its first byte on: the first byte that is not plain
-// (which must be its closing quote), or end. Most values end within their
-// first word. The last one may have fewer than eight bytes left: those are
-// read as the top of the line's last word (the line has a word's bytes),
-// shifted down, with zero bytes (not plain) above them.
-inline const char* valueEnd(const char* at, const char* end) noexcept {
-    const auto left = end - at;
-    if (left >= 8) {
-        const std::uint64_t special = notPlainBytes(loadWord(at));
-        if (special == 0) {
-            return skipPlainBytes(at + 8, end);
+// A value's closing quote, from the value's first byte on: the first byte
+// that is not plain must be it; nullptr when it is another byte or there is
+// none. A word at a time; fewer than eight bytes left are read as the top of
+// the line's last word (the line has a word's bytes), shifted down, with zero
+// bytes (not plain) above them.
+inline const char* closingQuote(const char* at, const char* end) noexcept {
+    for (;;) {
+        const auto left = end - at;
+        if (left < 8) {
+            if (left == 0) {
+                return nullptr;
+            }
+            const auto shift = static_cast<unsigned>(8 - left) * 8U;
+            const std::uint64_t special = notPlainBytes(loadWord(end - 8) >> shift);
+            const char* const stop = at + static_cast<unsigned>(std::countr_zero(special)) / 8U;
+            return stop != end && *stop == '"' ? stop : nullptr;
         }
-        return at + static_cast<unsigned>(std::countr_zero(special)) / 8U;
+        const std::uint64_t special = notPlainBytes(loadWord(at));
+        if (special != 0) {
+            const char* const stop = at + static_cast<unsigned>(std::countr_zero(special)) / 8U;
+            return *stop == '"' ? stop : nullptr;
+        }
+        at += 8;
     }
-    const auto shift = static_cast<unsigned>(8 - left) * 8U;
-    const std::uint64_t special = notPlainBytes(loadWord(end - 8) >> shift);
-    return at + static_cast<unsigned>(std::countr_zero(special)) / 8U;
 }
 
 } // namespace
 
 // The line most commands are: one object whose members are each a known
-// field, given once, with a string value; names and values printable ASCII
-// without escapes; every required field there. Such a line is read in one
-// pass that matches names where they stand and keeps the values as views of
-// the line. False for any other line, which readGeneral then reads from the
-// start (the general reading says what is wrong with it, if anything): this
-// reading never decides a problem of its own, and leaves the general
-// reading's state (pos_, named_, problem_) alone.
+// field, given once, with a string value; names printable ASCII without
+// escapes; every required field there. Such a line is read in one pass that
+// matches names where they stand and keeps the values as views of the line.
+// Without Decoding, a value with an escape or a byte that is not ASCII (or
+// that is no JSON string) stops the pass with PlainLine::Decoding; with it,
+// such a value goes through readString, which decodes it (or finds it is no
+// JSON string) as the general reading would. The pass without Decoding calls
+// nothing that might touch the registers that keep its constants.
+// PlainLine::No for any other line, which readGeneral then reads from the
+// start: this reading never decides a problem itself (the general reading
+// says what is wrong with the line, if anything, and starts afresh).
 //
 // The object's closing brace is found first, as the line's last byte but
 // blanks. No byte before it is a brace that ends the pass, so a scan for a
 // quote, a colon, a comma or past blanks stops at that brace at the latest,
 // and only the scans of several bytes at a time (names and values) look at
 // how many bytes are left. Nothing after the line's end is ever read.
-bool BatchLineReader::readPlainLine() noexcept {
+template <bool Decoding>
+BatchLineReader::PlainLine BatchLineReader::readPlainLine() noexcept(!Decoding) {
     const char* const begin = text_.data();
     const char* end = begin + text_.size();
     while (end != begin && isBlank(end[-1])) {
         --end;
     }
-    // Any command has more than a word's bytes, which valueEnd relies on.
+    // Any command has more than a word's bytes, which closingQuote relies on.
     if (end - begin < 8 || end[-1] != '}') {
-        return false;
+        return PlainLine::No;
     }
     const char* const close = end - 1;
     const char* at = pastByte('{', begin);
     if (at == nullptr) {
-        return false;
+        return PlainLine::No;
     }
     at = pastByte('"', at);
     unsigned given = 0; // a bit for each field met
@@ -289,6 +316,9 @@ bool BatchLineReader::readPlainLine() noexcept {
         // The name and its closing quote, matched where they stand: a name
         // that is a known one's prefix or extension, or has an escape or a
         // byte that is not plain, matches none.
+        static_assert(kFieldNames[kCategory] == "category" && kFieldNames[kInput] == "input" &&
+                      kFieldNames[kFrom] == "from" && kFieldNames[kTo] == "to" &&
+                      kFieldNames[kSeparator] == "separator");
         std::size_t field = kNoField;
         switch (*at) {
         case 'c':
@@ -326,23 +356,29 @@ bool BatchLineReader::readPlainLine() noexcept {
         }
         const unsigned bit = 1U << field;
         if (field == kNoField || (given & bit) != 0) {
-            return false;
+            return PlainLine::No;
         }
         given |= bit;
         at = pastByte(':', at);
         if (at == nullptr) {
-            return false;
+            return PlainLine::No;
         }
         at = pastByte('"', at);
         if (at == nullptr) {
-            return false;
+            return PlainLine::No;
         }
-        const char* const stop = valueEnd(at, end);
-        if (stop == end || *stop != '"') {
-            return false;
+        const char* stop = closingQuote(at, end);
+        if (stop != nullptr) {
+            fields_[field] = std::string_view(at, static_cast<std::size_t>(stop - at));
+        } else if constexpr (Decoding) {
+            stop = readDecodedValue(field, at - 1);
+            if (stop == nullptr) {
+                return PlainLine::No;
+            }
+        } else {
+            return PlainLine::Decoding;
         }
-        fields_[field] = std::string_view(at, static_cast<std::size_t>(stop - at));
-        // stop is before close, and so stop[1] is there.
+        // stop is the closing quote, before close, and so stop[1] is there.
         at = stop + 1;
         if (*at == ',') {
             at = pastByte('"', at + 1);
@@ -356,7 +392,7 @@ bool BatchLineReader::readPlainLine() noexcept {
                     ++at;
                 }
                 if (*at != '}') {
-                    return false;
+                    return PlainLine::No;
                 }
             } else {
                 at = pastByte('"', at);
@@ -365,16 +401,31 @@ bool BatchLineReader::readPlainLine() noexcept {
         }
         // The closing brace must be close: only blanks come after it.
         if (at != close) {
-            return false;
+            return PlainLine::No;
         }
         constexpr unsigned kRequired = (1U << kSeparator) - 1;
         if ((given & kRequired) != kRequired) {
-            return false;
+            return PlainLine::No;
         }
         present_ = {true, true, true, true, (given >> kSeparator) != 0};
-        return true;
+        return PlainLine::Yes;
     }
-    return false;
+    return PlainLine::No;
+}
+
+// The value of the field from its opening quote at quote, for readPlainLine:
+// a string with an escape or a byte that is not ASCII, decoded as the general
+// reading decodes it. Its closing quote, or nullptr when it is no string.
+[[gnu::noinline]] const char* BatchLineReader::readDecodedValue(std::size_t field,
+                                                                const char* quote) {
+    pos_ = static_cast<std::size_t>(quote - text_.data());
+    std::string& decoded = decoded_[field];
+    decoded.clear();
+    if (!readString(&decoded)) {
+        return nullptr;
+    }
+    fields_[field] = decoded;
+    return text_.data() + pos_ - 1;
 }
 
 // Reads the line as one JSON value and checks that nothing follows it. The
@@ -441,17 +492,15 @@ bool BatchLineReader::readFieldString(std::size_t field) {
 // the quotes. Such a string is read past and its text returned; for any other
 // nothing is read and the view has no data.
 std::string_view BatchLineReader::readPlainString() noexcept {
-    const std::size_t start = pos_ + 1;
-    for (std::size_t i = start; i < text_.size(); ++i) {
-        if (text_[i] == '"') {
-            pos_ = i + 1;
-            return text_.substr(start, i - start);
-        }
-        if (!isPlain(text_[i])) {
-            break;
-        }
+    const char* const begin = text_.data();
+    const char* const end = begin + text_.size();
+    const char* const start = begin + pos_ + 1;
+    const char* const stop = skipPlainBytes(start, end);
+    if (stop == end || *stop != '"') {
+        return {};
     }
-    return {};
+    pos_ = static_cast<std::size_t>(stop - begin) + 1;
+    return {start, static_cast<std::size_t>(stop - start)};
 }
 
 // An object or array from its bracket, up to its first value (an object's

@@ -268,7 +268,8 @@ void expectSameAsGeneral(std::string_view line) {
 }
 
 // Lines of the usual shape (the quick pass takes them whole) in the layouts
-// that writers use, values of every length around a word's.
+// that writers use, values of every length around a word's, and values with
+// escapes and bytes that are not ASCII, which the quick pass decodes.
 const std::string kPlainLines[] = {
     R"({"category":"length","input":"1234.5","from":"mile","to":"n mile"})",
     R"({"category": "length", "input": "3,75", "from": "m", "to": "in", "separator": ","})",
@@ -282,6 +283,10 @@ const std::string kPlainLines[] = {
     R"({"category":"x","input":"1","from":"m","to":"m}"})",
     R"({"category":"x","input":"1","from":"m","to":"123456789}"})",
     R"({"category":"x","input":"1","from":"m","to":"1234567}"})",
+    R"({"category":"length","input":"\u0032.5","from":"\u00b5m","to":"\ud834\udd1e\"\\"})",
+    "{\"category\": \"temperature\", \"input\": \"-40\", \"from\": \"\u00B0C\", \"to\": "
+    "\"\u00B0F\"}",
+    "{\"category\":\"x\",\"input\":\"1\",\"from\":\"m\",\"to\":\"\xE2\x82\xAC\xF0\x9F\x98\x80}\"}",
 };
 
 // Every prefix of each usual line: each is a line on its own, whose end the

@@ -61,7 +61,11 @@ private:
     // What reading does next.
     enum class Next { Value, AfterValue, Stop };
 
-    bool readPlainLine() noexcept;
+    // Whether readPlainLine read the line, or found a value it must decode.
+    enum class PlainLine { Yes, No, Decoding };
+
+    template <bool Decoding> PlainLine readPlainLine() noexcept(!Decoding);
+    const char* readDecodedValue(std::size_t field, const char* quote);
     void readLine();
     // readLine's steps, inline so that the compiler may fold them back into
     // its loop (a batch reads a line in a dozen steps); only batch_line_reader.cpp
