@@ -145,31 +145,6 @@ Digits shortestDigits(std::uint64_t c, int index, bool powerOfTwo) noexcept {
     return {below + (up ? 1U : 0U), scale.k};
 }
 
-// Stores eight bytes whose first byte is the low byte of word.
-void storeLowFirst(char* out, std::uint64_t word) noexcept {
-    if constexpr (std::endian::native == std::endian::big) {
-        word = ((word & 0x00000000FFFFFFFFU) << 32U) | (word >> 32U);
-        word = ((word & 0x0000FFFF0000FFFFU) << 16U) | ((word >> 16U) & 0x0000FFFF0000FFFFU);
-        word = ((word & 0x00FF00FF00FF00FFU) << 8U) | ((word >> 8U) & 0x00FF00FF00FF00FFU);
-    }
-    std::memcpy(out, &word, 8);
-}
-
-// The eight decimal digits of n (below 10^8), one a byte from the low byte
-// up, most significant first, as numbers 0 to 9: the halves split in two
-// 32-bit lanes, each lane in two 16-bit lanes, each of those in two bytes,
-// every lane at once. The quotients by 100 and 10 come from multiplying by
-// 10486 / 2^20 and 103 / 2^10, exact for lanes below 10^4 and 100.
-std::uint64_t eightDigits(std::uint32_t n) noexcept {
-    const std::uint64_t halves = (n / 10000U) | (std::uint64_t{n % 10000U} << 32U);
-    const std::uint64_t hundreds = ((halves * 10486U) >> 20U) & 0x0000007F0000007FU;
-    const std::uint64_t pairs = hundreds | ((halves - 100 * hundreds) << 16U);
-    const std::uint64_t tens = ((pairs * 103U) >> 10U) & 0x000F000F000F000FU;
-    return tens | ((pairs - 10 * tens) << 8U);
-}
-
-constexpr std::uint64_t kAsciiZeros = 0x3030303030303030U;
-
 } // namespace
 
 char* writeShortest(char* out, double value) noexcept {

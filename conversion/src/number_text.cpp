@@ -438,19 +438,15 @@ std::optional<Digits18> exactDigits(double value) noexcept {
             digits = kTenTo17; // 99…9 rounded up to the next power of ten
             ++exponent;
         }
-        // Eight digits at a time in 32-bit arithmetic, which is cheaper.
+        // The first two digits, then eight and eight, each eight at once.
         Digits18 result{};
-        std::size_t end = result.digits.size();
-        for (int part = 0; part < 2; ++part) {
-            auto eight = static_cast<std::uint32_t>(digits % 100000000U);
-            digits /= 100000000U;
-            for (int pair = 0; pair < 4; ++pair) {
-                end -= 2;
-                std::memcpy(&result.digits[end], &kDigitPairs[(eight % 100) * 2], 2);
-                eight /= 100;
-            }
-        }
-        std::memcpy(result.digits.data(), &kDigitPairs[digits * 2], 2);
+        const auto firstTwo = static_cast<std::size_t>(digits / 10000000000000000U);
+        const std::uint64_t rest = digits - firstTwo * 10000000000000000U;
+        const auto middle = static_cast<std::uint32_t>(rest / 100000000U);
+        const auto last = static_cast<std::uint32_t>(rest - std::uint64_t{middle} * 100000000U);
+        std::memcpy(result.digits.data(), &kDigitPairs[firstTwo * 2], 2);
+        storeLowFirst(result.digits.data() + 2, eightDigits(middle) | kAsciiZeros);
+        storeLowFirst(result.digits.data() + 10, eightDigits(last) | kAsciiZeros);
         result.exponent = exponent;
         return result;
     }

@@ -111,8 +111,9 @@ TEST(Differential, ReadingOfTypedDecimalsMatchesMpfr) {
                 if (i % 4 == 0) {
                     body.replace(body.size() - std::min<std::size_t>(body.size(), 3), 3, "000");
                 }
-                const std::string zeros(rng() % 4, '0');
-                const std::size_t point = rng() % (zeros.size() + body.size() + 1);
+                const std::string zeros(static_cast<std::size_t>(rng() % 4), '0');
+                const auto point =
+                    static_cast<std::size_t>(rng() % (zeros.size() + body.size() + 1));
                 std::string all = zeros + body;
                 std::string exponent;
                 if (i % 3 != 0) {
