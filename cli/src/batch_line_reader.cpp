@@ -107,10 +107,6 @@ constexpr char closing(char open) noexcept {
     return open == '{' ? '}' : ']';
 }
 
-} // namespace
-
-namespace {
-
 // The eight bytes at at (at least eight must be left), the first in memory
 // the least significant.
 inline std::uint64_t loadWord(const char* at) noexcept {
@@ -254,11 +250,11 @@ inline const char* pastByte(char c, const char* at) noexcept {
     return pastBlanksAnd(c, at);
 }
 
-// A value's closing quote, from the value's first byte on: the first byte
+// A string's closing quote, from the string's first byte on: the first byte
 // that is not plain must be it; nullptr when it is another byte or there is
 // none. A word at a time; fewer than eight bytes left are read as the top of
-// the line's last word (the line has a word's bytes), shifted down, with zero
-// bytes (not plain) above them.
+// the word that ends at end, shifted down, with zero bytes (not plain) above
+// them: the caller knows that the line has at least eight bytes up to end.
 inline const char* closingQuote(const char* at, const char* end) noexcept {
     for (;;) {
         const auto left = end - at;
@@ -290,7 +286,7 @@ inline const char* closingQuote(const char* at, const char* end) noexcept {
 // that is no JSON string) stops the pass with PlainLine::Decoding; with it,
 // such a value goes through readString, which decodes it (or finds it is no
 // JSON string) as the general reading would. The pass without Decoding calls
-// nothing that might touch the registers that keep its constants.
+// no function outside this file, and so keeps its constants in registers.
 // PlainLine::No for any other line, which readGeneral then reads from the
 // start: this reading never decides a problem itself (the general reading
 // says what is wrong with the line, if anything, and starts afresh).

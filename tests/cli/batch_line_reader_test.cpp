@@ -308,6 +308,37 @@ TEST(CliBatchLineReader, QuickPassAgreesWithTheGeneralReadingOnEveryCut) {
     }
 }
 
+// The last value of every length up to past two words, plain or with a byte
+// of each kind that is not plain (or is, as DEL) at each of its places: the
+// bytes before the line's end are read a word at a time and then as the top
+// of the last word, which every length and place shifts differently.
+TEST(CliBatchLineReader, QuickPassReadsTheLastValueAtEveryLengthAsTheGeneralReading) {
+    const std::string bytes[] = {
+        "\"", "\\", "\\\"", std::string(1, '\0'), "\x1F", "\x7F", "\x80", "\xC3\xA9", "\xFF", "}"};
+    for (std::size_t length = 0; length <= 17; ++length) {
+        const std::string value(length, 'v');
+        for (const std::string& tail : {std::string("\"}"), std::string("\"} ")}) {
+            const std::string line =
+                R"({"category":"x","input":"1","from":"m","to":")" + value + tail;
+            SCOPED_TRACE(line);
+            expectSameAsGeneral(line);
+            BatchLineReader reader;
+            ASSERT_TRUE(reader.read(line)) << reader.problem();
+            EXPECT_EQ(reader.field(BatchLineReader::kTo), value);
+        }
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const std::string& byte : bytes) {
+                std::string other = value;
+                other.replace(at, 1, byte);
+                const std::string line =
+                    R"({"category":"x","input":"1","from":"m","to":")" + other + "\"}";
+                SCOPED_TRACE(line);
+                expectSameAsGeneral(line);
+            }
+        }
+    }
+}
+
 struct QuickCase {
     std::string line;
     std::string problem; // empty for a command
