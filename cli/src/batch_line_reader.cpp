@@ -475,7 +475,12 @@ bool BatchLineReader::readFieldString(std::size_t field) {
         return readString(nullptr);
     }
     // A string without escapes is its own text: the field is a view of the
-    // line, and nothing is copied. Only one with escapes is decoded.
+    // line, and nothing is copied. Only one with escapes is decoded. Until
+    // the string is read whole the field is not given: a field given twice
+    // decodes its second string into the buffer that may hold the first's
+    // text, which a syntax error would leave half overwritten (or moved).
+    present_[field] = false;
+    fields_[field] = {};
     std::string_view text = readPlainString();
     if (text.data() == nullptr) {
         std::string& decoded = decoded_[field];

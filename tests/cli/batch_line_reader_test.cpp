@@ -452,4 +452,28 @@ TEST(CliBatchLineReader, FieldsAreTheLinesTexts) {
     EXPECT_EQ(reader.field(BatchLineReader::kTo), "");
 }
 
+// A field given twice whose second string stops with a syntax error while it
+// is decoded: the buffer that held the first string's decoded text was
+// overwritten (and may have moved), so the field is not given, rather than
+// given as a view of text that is gone.
+TEST(CliBatchLineReader, AFieldWhoseDecodingFailedIsNotGiven) {
+    BatchLineReader reader;
+    for (const bool firstDecoded : {true, false}) {
+        std::string line = R"({"category":"length","input":"1","from":"m","to":")";
+        // The first text longer than a string holds in place.
+        line += firstDecoded ? R"(abcdefghijklmnopqrstuvwxyz\u0041")"
+                             : R"(abcdefghijklmnopqrstuvwxyz")";
+        line += R"(,"to":")";
+        for (int i = 0; i < 200; ++i) {
+            line += R"(\u00e9)"; // more than the first text's buffer holds
+        }
+        line += R"(\x"})";
+        ASSERT_FALSE(reader.read(line));
+        EXPECT_EQ(reader.problem().rfind("invalid JSON: ", 0), 0U) << reader.problem();
+        EXPECT_FALSE(reader.has(BatchLineReader::kTo)) << firstDecoded;
+        EXPECT_TRUE(reader.has(BatchLineReader::kFrom));
+        EXPECT_EQ(reader.field(BatchLineReader::kFrom), "m");
+    }
+}
+
 } // namespace
