@@ -76,6 +76,11 @@ struct NumberParts {
     std::string_view integer;  // the digits before the separator
     std::string_view fraction; // the digits after it
     long long exponent = 0;    // X, with its sign
+    // The digits of both, D with its trailing zeros, as one integer, which
+    // wraps past 19 digits (exact up to there), and how many of them count:
+    // those from the first one that is not zero on.
+    std::uint64_t digitValue = 0;
+    std::size_t significantDigits = 0;
 };
 
 // Step 1, the grammar: [blanks] [sign] digits [SEP digits] [e [sign] digits]
@@ -93,20 +98,28 @@ std::optional<NumberParts> parseGrammar(std::string_view text,
         parts.negative = text[i] == '-';
         ++i;
     }
-    const std::size_t integerStart = i;
-    while (i < size && isDigit(text[i])) {
-        ++i;
-    }
-    parts.integer = text.substr(integerStart, i - integerStart);
+    // A run of digits from i on, taken into digitValue as it is read.
+    const auto digitRun = [&text, size, &i, &parts] {
+        const std::size_t start = i;
+        if (parts.significantDigits == 0) {
+            while (i < size && text[i] == '0') {
+                ++i;
+            }
+        }
+        const std::size_t counted = i;
+        while (i < size && isDigit(text[i])) {
+            parts.digitValue = parts.digitValue * 10 + static_cast<std::uint64_t>(text[i] - '0');
+            ++i;
+        }
+        parts.significantDigits += i - counted;
+        return text.substr(start, i - start);
+    };
+    parts.integer = digitRun();
     bool hasSeparator = false;
     if (text.substr(i).starts_with(separator.text())) {
         hasSeparator = true;
         i += separator.text().size();
-        const std::size_t fractionStart = i;
-        while (i < size && isDigit(text[i])) {
-            ++i;
-        }
-        parts.fraction = text.substr(fractionStart, i - fractionStart);
+        parts.fraction = digitRun();
     }
     if (parts.integer.empty() && !hasSeparator) {
         return std::nullopt;
@@ -235,105 +248,6 @@ std::optional<Extended> exactQuotientOrProduct(const Significand& s,
     const Extended power = Extended::fromBits(
         kExactPowersOfTen[static_cast<std::size_t>(exponent < 0 ? -exponent : exponent)]);
     return exponent < 0 ? integer / power : integer * power;
-}
-
-// The most common texts by far, decimals of at most 19 significant digits
-// with a small exponent or none ([blanks] [sign] digits [SEP digits]
-// [e [sign] digits] [blanks], as the grammar has it), read in one pass. Their
-// digits D, leading and trailing zeros included, are an integer below
-// 10^19 < 2^64; with f digits after the separator and the exponent X, the
-// value is D × 10^(X-f) or D / 10^(f-X), and where |X - f| is at most
-// kMaxExactPowerOfTen, so that the power is exact, that is one correctly
-// rounded operation on exact operands: the same value as the general way
-// gives (the same rational number, rounded once). No value for any other
-// text, which the general way reads, or finds no number; this way gives up
-// as soon as it meets one.
-std::optional<ReadResult> scanShortDecimal(std::string_view text,
-                                           DecimalSeparator separator) noexcept {
-    constexpr int kMaxDigits = 19;
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    while (at != end && *at == ' ') {
-        ++at;
-    }
-    bool negative = false;
-    if (at != end && (*at == '+' || *at == '-')) {
-        negative = *at == '-';
-        ++at;
-    }
-    // The digits, in one integer that wraps past 19 digits (they are too
-    // many then), and how many of them count: those from the first one that
-    // is not zero on.
-    std::uint64_t digits = 0;
-    std::ptrdiff_t significant = 0;
-    const auto takeDigits = [&at, end, &digits, &significant] {
-        const char* const start = at;
-        if (significant == 0) {
-            while (at != end && *at == '0') {
-                ++at;
-            }
-        }
-        const char* const counted = at;
-        while (at != end && isDigit(*at)) {
-            digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
-            ++at;
-        }
-        significant += at - counted;
-        return at - start;
-    };
-    const std::ptrdiff_t integerDigits = takeDigits();
-    std::ptrdiff_t fractionDigits = 0;
-    const std::string_view sep = separator.text();
-    bool hasSeparator = false;
-    if (static_cast<std::size_t>(end - at) >= sep.size() &&
-        std::equal(sep.begin(), sep.end(), at)) {
-        hasSeparator = true;
-        at += sep.size();
-        fractionDigits = takeDigits();
-    }
-    if (significant > kMaxDigits) {
-        return std::nullopt;
-    }
-    if (integerDigits == 0 && !hasSeparator) {
-        return std::nullopt;
-    }
-    long long exponent = 0;
-    if (at != end && (*at == 'e' || *at == 'E')) {
-        ++at;
-        bool exponentNegative = false;
-        if (at != end && (*at == '+' || *at == '-')) {
-            exponentNegative = *at == '-';
-            ++at;
-        }
-        const char* const start = at;
-        while (at != end && isDigit(*at) && exponent <= kMaxDigits + kMaxExactPowerOfTen) {
-            exponent = exponent * 10 + (*at - '0');
-            ++at;
-        }
-        if (at == start) {
-            return std::nullopt; // an exponent without digits: the general way's
-        }
-        exponent = exponentNegative ? -exponent : exponent;
-    }
-    while (at != end && *at == ' ') {
-        ++at;
-    }
-    const long long power = exponent - static_cast<long long>(fractionDigits);
-    if (at != end || power < -kMaxExactPowerOfTen || power > kMaxExactPowerOfTen) {
-        return std::nullopt;
-    }
-    Extended magnitude;
-    if (digits != 0) {
-        magnitude = Extended::fromBits(integerBits(digits));
-        const Extended ten = Extended::fromBits(
-            kExactPowersOfTen[static_cast<std::size_t>(power < 0 ? -power : power)]);
-        if (power < 0) {
-            magnitude = magnitude / ten;
-        } else if (power > 0) {
-            magnitude = magnitude * ten;
-        }
-    }
-    return ReadResult{ReadStatus::Ok, negative ? -magnitude : magnitude};
 }
 
 enum class Range {
@@ -613,15 +527,32 @@ char* writeScientific(char* at, const RoundedDigits& r, std::string_view separat
 } // namespace
 
 ReadResult scanNumber(std::string_view text, DecimalSeparator separator) noexcept {
-    if (const std::optional<ReadResult> shortDecimal = scanShortDecimal(text, separator)) {
-        return *shortDecimal;
-    }
     constexpr ReadResult notANumber{ReadStatus::NotANumber, Extended()};
     const std::optional<NumberParts> parts = parseGrammar(text, separator);
     if (!parts) {
         return notANumber;
     }
     const Extended zero = parts->negative ? -Extended() : Extended();
+    // The most common texts by far take a shorter way: D of at most 19
+    // significant digits, trailing zeros included, is an integer below
+    // 10^19 < 2^64, and with f digits after the separator the value is
+    // D × 10^(X-f) or D / 10^(f-X); where |X - f| is at most
+    // kMaxExactPowerOfTen the power is exact, and that is one correctly
+    // rounded operation on exact operands: the same value as the general way
+    // gives (the same rational number, rounded once).
+    constexpr std::size_t kMaxShortDigits = 19;
+    const long long shortPower = parts->exponent - static_cast<long long>(parts->fraction.size());
+    if (parts->significantDigits <= kMaxShortDigits && shortPower >= -kMaxExactPowerOfTen &&
+        shortPower <= kMaxExactPowerOfTen) {
+        if (parts->digitValue == 0) {
+            return {ReadStatus::Ok, zero};
+        }
+        const Extended integer = Extended::fromBits(integerBits(parts->digitValue));
+        const Extended power = Extended::fromBits(
+            kExactPowersOfTen[static_cast<std::size_t>(shortPower < 0 ? -shortPower : shortPower)]);
+        const Extended magnitude = shortPower < 0 ? integer / power : integer * power;
+        return {ReadStatus::Ok, parts->negative ? -magnitude : magnitude};
+    }
     const std::optional<Significand> significand = trimZeros(*parts);
     if (!significand) {
         return {ReadStatus::Ok, zero};

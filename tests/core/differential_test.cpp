@@ -30,6 +30,19 @@ std::string randomDigits(std::mt19937_64& rng, int count) {
     return digits;
 }
 
+// Reads ours with the separator and requires the bits MPFR gives for the
+// reference text, the same number written for MPFR.
+void expectReadsAsMpfr(const std::string& ours, DecimalSeparator separator,
+                       const std::string& reference) {
+    Mpfr expected = Mpfr::extended();
+    ASSERT_TRUE(expected.read(reference)) << reference;
+    const ReadResult result = scanNumber(ours, separator);
+    ASSERT_EQ(result.status, ReadStatus::Ok) << ours;
+    EXPECT_EQ(result.value.bits(), expected.asExtended().bits())
+        << ours << " read as " << ::testing::PrintToString(result.value) << ", MPFR "
+        << ::testing::PrintToString(expected.asExtended());
+}
+
 TEST(Differential, ReadingMatchesMpfrAtExtendedPrecision) {
     std::mt19937_64 rng(20261215);
     const DecimalSeparator comma = DecimalSeparator::fromText(",");
@@ -80,13 +93,7 @@ TEST(Differential, ReadingAroundTheExactProductsBoundsMatchesMpfr) {
                 }
                 text += 'e';
                 text += std::to_string(exponent);
-                Mpfr expected = Mpfr::extended();
-                ASSERT_TRUE(expected.read(text)) << text;
-                const ReadResult result = scanNumber(text, DecimalSeparator());
-                ASSERT_EQ(result.status, ReadStatus::Ok) << text;
-                EXPECT_EQ(result.value.bits(), expected.asExtended().bits())
-                    << text << " read as " << ::testing::PrintToString(result.value) << ", MPFR "
-                    << ::testing::PrintToString(expected.asExtended());
+                ASSERT_NO_FATAL_FAILURE(expectReadsAsMpfr(text, DecimalSeparator(), text));
                 ++read;
             }
         }
@@ -127,13 +134,7 @@ TEST(Differential, ReadingOfTypedDecimalsMatchesMpfr) {
                 const std::string reference = (sign == "-" ? "-" : "") + std::string("0") +
                                               all.substr(0, point) + "." + all.substr(point) +
                                               (exponent.empty() ? "" : "e" + exponent.substr(1));
-                Mpfr expected = Mpfr::extended();
-                ASSERT_TRUE(expected.read(reference)) << reference;
-                const ReadResult result = scanNumber(ours, separator);
-                ASSERT_EQ(result.status, ReadStatus::Ok) << ours;
-                EXPECT_EQ(result.value.bits(), expected.asExtended().bits())
-                    << ours << " read as " << ::testing::PrintToString(result.value) << ", MPFR "
-                    << ::testing::PrintToString(expected.asExtended());
+                ASSERT_NO_FATAL_FAILURE(expectReadsAsMpfr(ours, separator, reference));
                 ++read;
             }
         }
